@@ -1,0 +1,126 @@
+// The engine behind one component instance: the model of the last document read, the
+// base location for its references, the HTTP settings, and the chosen service and port
+// with their endpoint address. Every interface method lands on one operation here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "xml/qualified_name.h"
+
+namespace kx {
+
+class WsdlModel;
+
+inline constexpr char kDefaultUserAgent[] = "KX Proxy generator for WSDL";
+inline constexpr std::int32_t kDefaultTimeoutMs = 100000;
+
+// A name with its namespace, as the type queries answer them.
+using TypeAnswer = QualifiedName;
+
+struct ParamAnswer {
+  std::u16string name;
+  std::int32_t position = 0;
+};
+
+struct SoapAddress {
+  std::u16string host;
+  std::u16string path;
+  std::int32_t port = 0;
+};
+
+class WsdlClient {
+ public:
+  WsdlClient();
+  ~WsdlClient();
+  WsdlClient(const WsdlClient&) = delete;
+  WsdlClient& operator=(const WsdlClient&) = delete;
+
+  // Loading. LoadLocation records the base location first, whatever happens next.
+  bool LoadLocation(const std::string& location);
+  // Loads a document referenced from another one; called on a fresh client.
+  bool LoadReferencedDocument(const std::string& location, const std::string& baseLocation);
+  bool LoadFile(const std::string& fileName);
+  bool LoadHttp(const std::string& host, const std::string& target, std::int32_t port);
+
+  const WsdlModel* Model() const { return model_.get(); }
+  WsdlModel* Model() { return model_.get(); }
+  const std::string& BaseLocation() const { return baseLocation_; }
+
+  // HTTP settings; text is UTF-8.
+  const std::string& UserAgent() const { return userAgent_; }
+  void SetUserAgent(std::string userAgent) { userAgent_ = std::move(userAgent); }
+  const std::string& ExtraHeaders() const { return extraHeaders_; }
+  void SetExtraHeaders(std::string headers) { extraHeaders_ = std::move(headers); }
+  std::int32_t Timeout() const { return timeout_; }
+  void SetTimeout(std::int32_t milliseconds) { timeout_ = milliseconds; }
+
+  // Service and port selection.
+  bool SelectServicePort(const std::u16string& serviceName, const std::u16string& portName);
+  const std::u16string& SelectedService() const { return selectedService_; }
+  const std::u16string& SelectedPort() const { return selectedPort_; }
+  const std::u16string& AddressLocation() const { return addressLocation_; }
+  const SoapAddress& Address() const { return address_; }
+
+  // Description-wide answers; empty without a model.
+  std::optional<std::u16string> DefinitionsTns() const;
+  std::optional<std::u16string> ServiceList() const;
+  std::optional<std::u16string> PortList(const std::u16string& serviceName) const;
+
+  // Operation and binding queries on the selected port; empty when nothing is found.
+  std::optional<std::u16string> MethodSoapAction(const std::u16string& method) const;
+  std::optional<std::u16string> MethodNamespace(const std::u16string& method) const;
+  std::optional<std::u16string> InputBodyUse(const std::u16string& operation) const;
+  std::optional<std::u16string> OutputBodyUse(const std::u16string& operation) const;
+  std::optional<std::u16string> InputBodyEncodingStyle(const std::u16string& operation) const;
+  std::optional<std::u16string> OutputBodyEncodingStyle(const std::u16string& operation) const;
+  std::optional<std::u16string> BindingStyle() const;
+  std::optional<std::u16string> BindingTransport() const;
+  std::optional<QualifiedName> MethodBySoapAction(const std::u16string& soapAction) const;
+  bool IsMethodParam(const std::u16string& method, const std::u16string& param) const;
+  std::optional<TypeAnswer> InputPartType(const std::u16string& method, const std::u16string& part) const;
+  std::optional<TypeAnswer> OutputPartType(const std::u16string& method, const std::u16string& part) const;
+  bool IsInputPart(const std::u16string& method, const std::u16string& part) const;
+  bool IsOutputPart(const std::u16string& method, const std::u16string& part) const;
+  std::optional<ParamAnswer> FirstInParam(const std::u16string& method) const;
+  std::optional<ParamAnswer> NextInParam(const std::u16string& method, std::int32_t position) const;
+  std::optional<ParamAnswer> FirstOutParam(const std::u16string& method) const;
+  std::optional<ParamAnswer> NextOutParam(const std::u16string& method, std::int32_t position) const;
+  std::optional<TypeAnswer> HeaderElementType(const std::u16string& name, const std::u16string& ns) const;
+  std::optional<TypeAnswer> StructMemberType(const QualifiedName& structure, const QualifiedName& member) const;
+  std::optional<TypeAnswer> ComplexBaseType(const QualifiedName& type) const;
+  std::optional<TypeAnswer> ArrayType(const QualifiedName& array) const;
+  std::optional<std::int32_t> ArrayDims(const QualifiedName& array) const;
+  std::optional<TypeAnswer> InputHeaderPartType(const std::u16string& operation, const QualifiedName& part) const;
+  std::optional<TypeAnswer> OutputHeaderPartType(const std::u16string& operation, const QualifiedName& part) const;
+  std::optional<TypeAnswer> InputHeaderFaultPartType(const std::u16string& operation,
+                                                     const QualifiedName& part) const;
+  std::optional<TypeAnswer> OutputHeaderFaultPartType(const std::u16string& operation,
+                                                      const QualifiedName& part) const;
+  std::optional<TypeAnswer> FaultDetailPartType(const std::u16string& operation, const QualifiedName& part) const;
+  std::optional<TypeAnswer> OperationReturnType(const std::u16string& method, const std::u16string& part) const;
+  std::optional<std::u16string> OperationBindingStyle(const std::u16string& operation) const;
+
+  // Generation. Description always yields the text written so far, with the flag.
+  bool Description(const std::u16string& proxyName, std::u16string& text);
+  std::optional<std::vector<std::u16string>> StructDefinitions();
+
+ private:
+  bool LoadClassified(const std::string& location);
+  bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
+
+  std::unique_ptr<WsdlModel> model_;
+  std::string baseLocation_;
+  std::string userAgent_ = kDefaultUserAgent;
+  std::string extraHeaders_;
+  std::int32_t timeout_ = kDefaultTimeoutMs;
+  std::u16string selectedService_;
+  std::u16string selectedPort_;
+  std::u16string addressLocation_;
+  SoapAddress address_;
+};
+
+}  // namespace kx

@@ -1,0 +1,49 @@
+// Locations as plain narrow strings with a few fixed rules: the base location of a
+// document, resolving a reference against it, recognising http://, https:// and
+// file://, splitting an HTTP location, and escaping a request path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+enum class LocationKind { None, Http, Https, File };
+
+struct ClassifiedLocation {
+  LocationKind kind = LocationKind::None;
+  std::size_t prefixStart = 0;  // where the recognised prefix starts (text before is ignored)
+};
+
+struct HttpLocation {
+  std::string host;
+  std::int32_t port = 80;
+  std::string path;  // from the first '/' on, query included; "/" when absent
+};
+
+// The location up to and including its last '/' or '\', or all of it when it has neither.
+std::string BaseLocation(std::string_view location);
+
+// A reference with a ':' anywhere is taken as it is; otherwise it is appended to the base.
+std::string ResolveReference(std::string_view reference, std::string_view base);
+
+// Looks for "http://", then "https://", then "file://" anywhere, ignoring ASCII case.
+ClassifiedLocation Classify(std::string_view location);
+
+// The file name of a file:// location: everything after "file://", in its own case.
+std::string FileNameOf(std::string_view location, const ClassifiedLocation& classified);
+
+// Host, port and path of an http:// or https:// location (port 80 for both by default).
+HttpLocation SplitHttpLocation(std::string_view location, const ClassifiedLocation& classified);
+
+// Reads a decimal number the way C's atoi does: leading white space, a sign, digits;
+// 0 when there are none.
+std::int32_t ReadDecimal(std::string_view text);
+
+// Escapes a request path or query byte by byte: ' ' → '+', unreserved bytes kept,
+// everything else as %XX.
+std::string EscapeUrlText(std::string_view text);
+
+}  // namespace kx

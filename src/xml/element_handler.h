@@ -1,0 +1,44 @@
+// The interface of every model record: each record is also the handler that fills itself
+// while its element is read, and creates the records of its child elements.
+#pragma once
+
+#include <string>
+
+#include "xml/xml_node.h"
+
+namespace kx {
+
+class ElementHandler {
+ public:
+  virtual ~ElementHandler() = default;
+
+  // The handler that takes the child element, or null to skip the child's subtree.
+  // The returned handler stays owned by this one (or by the model).
+  virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                      const std::u16string& qualifiedName, const AttributeMap& attributes,
+                                      const PrefixMap& prefixes) = 0;
+  // True when the handler is done and comes off the stack.
+  virtual bool EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
+                          const std::u16string& qualifiedName) {
+    return true;
+  }
+  virtual void Characters(const std::u16string& text) {}
+  virtual void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {}
+
+  void SetNamespace(std::u16string namespaceUri) { namespace_ = std::move(namespaceUri); }
+  const std::u16string& GetNamespace() const { return namespace_; }
+
+ private:
+  std::u16string namespace_;
+};
+
+// Takes an element nobody accepts, and every element below it.
+class SkipHandler final : public ElementHandler {
+ public:
+  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
+                              const AttributeMap&, const PrefixMap&) override {
+    return nullptr;
+  }
+};
+
+}  // namespace kx

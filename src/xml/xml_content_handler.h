@@ -1,0 +1,30 @@
+// The callbacks through which the reader reports a document. The document handler is
+// the one implementation in the engine; tests record the calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xml/xml_node.h"
+
+namespace kx {
+
+class XmlContentHandler {
+ public:
+  virtual ~XmlContentHandler() = default;
+  virtual void StartDocument() = 0;
+  virtual void EndDocument() = 0;
+  virtual void StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
+                            const std::u16string& qualifiedName, const AttributeMap& attributes) = 0;
+  virtual void EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
+                          const std::u16string& qualifiedName) = 0;
+  // The whole text of one element, once, after its children.
+  virtual void Characters(const std::u16string& text) = 0;
+  virtual void FatalError(std::uint32_t line) = 0;
+  virtual void ProcessingInstruction(const std::u16string& target, const std::u16string& data) = 0;
+  virtual void StartPrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) = 0;
+  virtual void EndPrefixMapping(const std::u16string& prefix) = 0;
+  virtual void RestorePrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) = 0;
+};
+
+}  // namespace kx

@@ -1,0 +1,42 @@
+// The XML reader: decodes one in-memory document to 16-bit text, tokenises it with a
+// cursor, resolves namespaces and reports the document to an XmlContentHandler. It
+// builds no tree; a syntax error ends the parse with XmlSyntaxError carrying the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xml/xml_content_handler.h"
+#include "xml/xml_node.h"
+
+namespace kx {
+
+// Elements nested deeper than this fail like a syntax error, so that a hostile document
+// cannot exhaust the stack.
+inline constexpr std::size_t kMaxElementDepth = 256;
+
+class XmlReader {
+ public:
+  XmlReader();
+  ~XmlReader();
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
+
+  // Reads one document from bytes that stay valid for the call; handler may be null.
+  // Throws XmlSyntaxError; exceptions from the handler pass unchanged.
+  void Parse(const char* bytes, std::size_t length, XmlContentHandler* handler);
+
+  // The record of the root element of the last parse, or null.
+  const XmlElement* Root() const;
+
+ private:
+  class Cursor;
+  std::vector<std::unique_ptr<XmlElement>> elements_;  // one reusable record per depth
+  std::u16string text_;                                // the decoded document
+  bool hasRoot_ = false;
+};
+
+}  // namespace kx

@@ -1,0 +1,18 @@
+// Fixture and corpus locations for the tests.
+#include "test_paths.h"
+
+#include <filesystem>
+
+namespace kx::test {
+
+std::string DataPath(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/" + name; }
+
+std::optional<std::string> CorpusDir() {
+  std::error_code error;
+  if (std::filesystem::is_directory(KX_CORPUS_DIR, error)) return std::string(KX_CORPUS_DIR);
+  return std::nullopt;
+}
+
+std::string FileLocation(const std::string& path) { return "file://" + path; }
+
+}  // namespace kx::test

@@ -1,0 +1,18 @@
+// Where the tests find their fixtures and the shared corpus of real-world documents.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kx::test {
+
+// Path of a fixture under tests/data.
+std::string DataPath(const std::string& name);
+
+// The corpus folder, or empty when it is absent (tests then skip with a message).
+std::optional<std::string> CorpusDir();
+
+// A file:// location for a path on disk.
+std::string FileLocation(const std::string& path);
+
+}  // namespace kx::test
