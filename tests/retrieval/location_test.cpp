@@ -1,0 +1,192 @@
+#include "retrieval/location.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kx {
+namespace {
+
+TEST(BaseLocationTest, KeepsTextUpToTheLaterSeparatorOfEitherKind) {
+  struct Case {
+    const char* description;
+    std::string location;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"slash after backslashes", "file://C:\\dir\\sub/a.wsdl", "file://C:\\dir\\sub/"},
+      {"backslash after slashes", "file://C:\\dir\\a.wsdl", "file://C:\\dir\\"},
+      {"http location", "http://h/dir/a.wsdl", "http://h/dir/"},
+      {"ends in a separator", "http://h/dir/", "http://h/dir/"},
+      {"no separator at all", "a.wsdl", "a.wsdl"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(BaseLocation(c.location), c.expected);
+  }
+}
+
+TEST(ResolveReferenceTest, AppendsUnlessTheReferenceHasAColon) {
+  struct Case {
+    const char* description;
+    std::string reference;
+    std::string base;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"relative name", "b.xsd", "http://h/dir/", "http://h/dir/b.xsd"},
+      {"dot segments are kept", "../b.xsd", "http://h/dir/", "http://h/dir/../b.xsd"},
+      {"backslashes are kept", "sub\\b.xsd", "file://C:\\dir\\", "file://C:\\dir\\sub\\b.xsd"},
+      {"escapes are kept", "a%20b.xsd", "http://h/", "http://h/a%20b.xsd"},
+      {"scheme", "http://other/b.xsd", "http://h/dir/", "http://other/b.xsd"},
+      {"drive letter", "C:\\x\\b.xsd", "http://h/dir/", "C:\\x\\b.xsd"},
+      {"colon anywhere", "b.xsd?x=a:b", "http://h/dir/", "b.xsd?x=a:b"},
+      {"empty base", "b.xsd", "", "b.xsd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(ResolveReference(c.reference, c.base), c.expected);
+  }
+}
+
+TEST(ClassifyTest, FindsTheFirstMatchingFormAnywhereIgnoringCase) {
+  struct Case {
+    const char* description;
+    std::string location;
+    LocationKind kind;
+    std::size_t prefixStart;
+  };
+  const Case cases[] = {
+      {"http", "http://h/a.wsdl", LocationKind::Http, 0},
+      {"https", "https://h/a.wsdl", LocationKind::Https, 0},
+      {"file", "file://C:/dir/a.wsdl", LocationKind::File, 0},
+      {"capitals", "HTTP://H/A.WSDL", LocationKind::Http, 0},
+      {"mixed case file", "FiLe://x", LocationKind::File, 0},
+      {"text before the prefix", "xyzhttp://h/a.wsdl", LocationKind::Http, 3},
+      {"non-ASCII bytes before the prefix", "\xC4\xB0http://h", LocationKind::Http, 2},
+      {"capital I of file", "FILE://C:/A.WSDL", LocationKind::File, 0},
+      {"http wins over an earlier https", "https://h/http://x", LocationKind::Http, 10},
+      {"https wins over an earlier file", "file://https://h", LocationKind::Https, 7},
+      {"no scheme", "C:\\x\\b.xsd", LocationKind::None, 0},
+      {"single slash", "http:/h/a.wsdl", LocationKind::None, 0},
+      {"ftp", "ftp://h/a.wsdl", LocationKind::None, 0},
+      {"empty", "", LocationKind::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    const ClassifiedLocation classified = Classify(c.location);
+    EXPECT_EQ(classified.kind, c.kind);
+    EXPECT_EQ(classified.prefixStart, c.prefixStart);
+  }
+}
+
+TEST(FileNameOfTest, TakesTheTextAfterThePrefixInItsOwnCase) {
+  struct Case {
+    const char* description;
+    std::string location;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"drive path", "file://C:/dir/a.wsdl", "C:/dir/a.wsdl"},
+      {"third slash stays", "file:///C:/dir/a.wsdl", "/C:/dir/a.wsdl"},
+      {"capital prefix, name case kept", "FILE://C:\\Dir\\A.WSDL", "C:\\Dir\\A.WSDL"},
+      {"text before the prefix", "xfile://a.wsdl", "a.wsdl"},
+      {"nothing after the prefix", "file://", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(FileNameOf(c.location, Classify(c.location)), c.expected);
+  }
+}
+
+TEST(SplitHttpLocationTest, SplitsHostPortAndPath) {
+  struct Case {
+    const char* description;
+    std::string location;
+    std::string host;
+    std::int32_t port;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"capitals kept, query kept", "HTTP://H:8080/A?B=1", "H", 8080, "/A?B=1"},
+      {"no path", "http://h", "h", 80, "/"},
+      {"port without path", "http://h:81", "h", 81, "/"},
+      {"port not a number", "http://h:abc/x", "h", 0, "/x"},
+      {"empty port", "http://h:/x", "h", 0, "/x"},
+      {"digits then junk", "http://h:12ab/x", "h", 12, "/x"},
+      {"space and sign before the port", "http://h: +90/x", "h", 90, "/x"},
+      {"negative port", "http://h:-5/x", "h", -5, "/x"},
+      {"second colon belongs to the port text", "http://h:1:2/x", "h", 1, "/x"},
+      {"colon after the first slash is path", "http://h/a:b", "h", 80, "/a:b"},
+      {"https defaults to 80 too", "https://secure/a.wsdl", "secure", 80, "/a.wsdl"},
+      {"https with port", "https://secure:443/", "secure", 443, "/"},
+      {"text before the prefix", "xyzhttp://h/a.wsdl", "h", 80, "/a.wsdl"},
+      {"empty host", "http:///a", "", 80, "/a"},
+      {"backslash is not a path separator", "http://h\\a", "h\\a", 80, "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    const HttpLocation split = SplitHttpLocation(c.location, Classify(c.location));
+    EXPECT_EQ(split.host, c.host);
+    EXPECT_EQ(split.port, c.port);
+    EXPECT_EQ(split.path, c.path);
+  }
+}
+
+TEST(ReadDecimalTest, ReadsLikeAtoi) {
+  struct Case {
+    const char* description;
+    std::string text;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"plain", "8080", 8080},
+      {"leading white space of every kind", " \t\n\v\f\r42", 42},
+      {"plus sign", "+7", 7},
+      {"minus sign", "-7", -7},
+      {"stops at the first non-digit", "12x3", 12},
+      {"no digits", "abc", 0},
+      {"sign only", "-", 0},
+      {"space after the sign", "- 5", 0},
+      {"two signs", "+-5", 0},
+      {"empty", "", 0},
+      {"largest", "2147483647", 2147483647},
+      {"smallest", "-2147483648", INT32_MIN},
+      {"wraps past the largest", "2147483648", INT32_MIN},
+      {"wraps modulo 2^32", "4294967297", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(ReadDecimal(c.text), c.expected);
+  }
+}
+
+TEST(EscapeUrlTextTest, EscapesByteByByte) {
+  struct Case {
+    const char* description;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"space and question mark", "a b/c?d", "a+b/c%3Fd"},
+      {"byte from 0x80 on", "\xE9", "%E9"},
+      {"control byte", "\x09", "%09"},
+      {"percent is escaped again", "%", "%25"},
+      {"already escaped text", "a%20b", "a%2520b"},
+      {"kept punctuation", "/&=:-_.!~*'()", "/&=:-_.!~*'()"},
+      {"letters and digits", "AZaz09", "AZaz09"},
+      {"escaped punctuation", "#+;,@\"<>[]", "%23%2B%3B%2C%40%22%3C%3E%5B%5D"},
+      {"highest byte", "\xFF", "%FF"},
+      {"zero byte", std::string(1, '\0'), "%00"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(EscapeUrlText(c.text), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace kx
