@@ -2,6 +2,10 @@
 // in-scope prefixes. They live from the start tag until the end tag has been dispatched.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +15,7 @@
 namespace kx {
 
 // Prefix → namespace URI; the empty prefix stands for the default namespace.
-using PrefixMap = std::map<std::u16string, std::u16string>;
+using PrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
 
 struct XmlNode {
   std::u16string namespaceUri;
@@ -28,33 +32,62 @@ struct XmlAttribute : XmlNode {
 };
 
 // An element's attributes ordered by key, compared unit by unit. While the start tag is
-// read the key is the qualified name; namespace processing re-keys the attributes. Held
-// in one vector so that an element costs no allocation per attribute once warmed up.
+// read the key is the qualified name; namespace processing re-keys the attributes. The
+// records sit in reusable slots and an index gives their order, so an element costs no
+// allocation per attribute once the reader has warmed up.
 class AttributeMap {
  public:
-  using const_iterator = std::vector<XmlAttribute>::const_iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = XmlAttribute;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const XmlAttribute*;
+    using reference = const XmlAttribute&;
+
+    const_iterator() = default;
+    const_iterator(const AttributeMap* map, std::size_t index) : map_(map), index_(index) {}
+    reference operator*() const { return map_->slots_[map_->order_[index_]]; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      auto copy = *this;
+      ++index_;
+      return copy;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const AttributeMap* map_ = nullptr;
+    std::size_t index_ = 0;
+  };
 
   // The attribute under the key, or null.
   const XmlAttribute* Find(std::u16string_view key) const;
-  // The value under the key, or null.
+  // The value of the attribute under the key, or null.
   const std::u16string* FindValue(std::u16string_view key) const;
 
-  const_iterator begin() const { return attributes_.begin(); }
-  const_iterator end() const { return attributes_.begin() + count_; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-
-  // Reader side. Slots are reused across elements so their strings keep their capacity.
-  void Clear() { count_ = 0; }
-  XmlAttribute& Append();
-  void RemoveAt(std::size_t index);
-  XmlAttribute& At(std::size_t index) { return attributes_[index]; }
-  // Sorts by key; false when two attributes share a key.
-  bool SortByKey();
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, order_.size()}; }
+  std::size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
 
  private:
-  std::vector<XmlAttribute> attributes_;
-  std::size_t count_ = 0;
+  friend class XmlParser;
+
+  void Clear() {
+    used_ = 0;
+    order_.clear();
+  }
+  // A fresh slot at the end of document order; its strings keep their old capacity.
+  XmlAttribute& Append();
+
+  std::vector<XmlAttribute> slots_;
+  std::size_t used_ = 0;
+  std::vector<std::uint32_t> order_;  // slot indices in key order
 };
 
 struct XmlElement : XmlNode {
@@ -63,8 +96,6 @@ struct XmlElement : XmlNode {
   // Shared with the parent until this element declares a prefix of its own.
   std::shared_ptr<const PrefixMap> prefixes;
   std::u16string defaultNamespaceUri;
-
-  void Reset();
 };
 
 }  // namespace kx

@@ -20,8 +20,8 @@ inline constexpr std::size_t kMaxElementDepth = 256;
 
 class XmlReader {
  public:
-  XmlReader();
-  ~XmlReader();
+  XmlReader() = default;
+  ~XmlReader() = default;
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
 
@@ -33,7 +33,6 @@ class XmlReader {
   const XmlElement* Root() const;
 
  private:
-  class Cursor;
   std::vector<std::unique_ptr<XmlElement>> elements_;  // one reusable record per depth
   std::u16string text_;                                // the decoded document
   bool hasRoot_ = false;
