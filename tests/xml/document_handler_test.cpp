@@ -1,0 +1,122 @@
+// Dispatch from the reader to element handlers: which handler sees which element,
+// what prefixes it is given, and how unaccepted subtrees are skipped.
+#include "xml/document_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "retrieval/utf8.h"
+#include "xml/qualified_name.h"
+#include "xml/xml_reader.h"
+
+namespace kx {
+namespace {
+
+// Accepts children whose local name starts with 'k' (keep), logs every call it gets.
+class LoggingHandler : public ElementHandler {
+ public:
+  LoggingHandler(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+
+  ElementHandler* CreateChild(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
+                              const AttributeMap& attributes, const PrefixMap& prefixes) override {
+    std::string line = name_ + ".create " + EncodeUtf8(local);
+    if (const auto type = attributes.FindValue(ns + local + u"type")) {
+      const auto resolved = ResolveQualifiedValue(*type, prefixes);
+      line += resolved ? " type={" + EncodeUtf8(resolved->namespaceUri) + "}" + EncodeUtf8(resolved->localName)
+                       : " type=unresolved";
+    }
+    log_.push_back(line);
+    if (local.empty() || local[0] != u'k') return nullptr;
+    children_.push_back(std::make_unique<LoggingHandler>(EncodeUtf8(local), log_));
+    return children_.back().get();
+  }
+  bool EndElement(const std::u16string&, const std::u16string& local, const std::u16string&) override {
+    log_.push_back(name_ + ".end " + EncodeUtf8(local));
+    return true;
+  }
+  void Characters(const std::u16string& text) override { log_.push_back(name_ + ".text " + EncodeUtf8(text)); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+  std::vector<std::unique_ptr<LoggingHandler>> children_;
+};
+
+std::vector<std::string> Dispatch(const std::string& document, std::size_t* depthAfter = nullptr) {
+  std::vector<std::string> log;
+  LoggingHandler root("root", log);
+  DocumentHandler handler(&root);
+  XmlReader reader;
+  reader.Parse(document.data(), document.size(), &handler);
+  if (depthAfter != nullptr) *depthAfter = handler.StackDepth();
+  return log;
+}
+
+TEST(DocumentHandlerTest, RoutesEachElementToTheHandlerThatCreatedIt) {
+  std::size_t depth = 0;
+  const auto log = Dispatch("<kdoc>a<kpart>b</kpart><skip>c<kdeep><kdeeper/></kdeep></skip>d</kdoc>", &depth);
+  const std::vector<std::string> expected = {
+      "root.create kdoc", "kdoc.create kpart", "kpart.text b",   "kpart.end kpart",
+      "kdoc.create skip", "kdoc.text ad",      "kdoc.end kdoc",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(depth, 1u);  // the root handler alone
+}
+
+TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
+  const auto log = Dispatch(
+      "<kdoc xmlns:t='T' xmlns='D'>"
+      "<kpart type='t:x'/>"
+      "<kpart xmlns:t='T2' type='t:x'/>"
+      "<kpart type='t:x'/>"
+      "<kpart type='plain'/>"
+      "<kempty xmlns=''><kpart type='plain'/></kempty>"
+      "</kdoc>");
+  const std::vector<std::string> creates = {
+      "kdoc.create kpart type={T}x",     "kdoc.create kpart type={T2}x",  "kdoc.create kpart type={T}x",
+      "kdoc.create kpart type={D}plain", "kempty.create kpart type={}plain",
+  };
+  std::vector<std::string> seen;
+  for (const auto& line : log) {
+    if (line.find(" type=") != std::string::npos) seen.push_back(line);
+  }
+  EXPECT_EQ(seen, creates);
+}
+
+TEST(DocumentHandlerTest, ValueWithoutColonNeedsADefaultNamespace) {
+  PrefixMap prefixes;
+  EXPECT_FALSE(ResolveQualifiedValue(u"plain", prefixes));
+  prefixes[u"p"] = u"P";
+  EXPECT_FALSE(ResolveQualifiedValue(u"q:x", prefixes));
+  EXPECT_EQ(ResolveQualifiedValue(u"p:x:y", prefixes), (QualifiedName{u"P", u"x:y"}));
+  prefixes[u""] = u"";
+  EXPECT_EQ(ResolveQualifiedValue(u"plain", prefixes), (QualifiedName{u"", u"plain"}));
+}
+
+TEST(DocumentHandlerTest, SkipsTheWholeDocumentWithoutARootHandler) {
+  DocumentHandler handler(nullptr);
+  XmlReader reader;
+  const std::string document = "<a><b><c/></b></a>";
+  reader.Parse(document.data(), document.size(), &handler);
+  EXPECT_EQ(handler.StackDepth(), 1u);
+  EXPECT_TRUE(handler.CurrentPrefixes().empty());
+}
+
+TEST(DocumentHandlerTest, FaultsFromHandlersPassThroughTheReader) {
+  struct Thrower : ElementHandler {
+    ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
+                                const AttributeMap&, const PrefixMap&) override {
+      throw std::u16string(u"fault");
+    }
+  } thrower;
+  DocumentHandler handler(&thrower);
+  XmlReader reader;
+  const std::string document = "<a/>";
+  EXPECT_THROW(reader.Parse(document.data(), document.size(), &handler), std::u16string);
+}
+
+}  // namespace
+}  // namespace kx
