@@ -23,7 +23,16 @@ void DocumentHandler::EndElement(const std::u16string& namespaceUri, const std::
 
 void DocumentHandler::Characters(const std::u16string& text) { stack_.back()->Characters(text); }
 
+void DocumentHandler::EnterPrefixScope(const PrefixMap& inScope, std::uint64_t scopeId,
+                                       const std::u16string& defaultNamespaceUri, bool defaultChanged) {
+  // Siblings share their parent's scope, so most elements find it already in force.
+  if (!defaultChanged && syncedScope_ == scopeId) return;
+  XmlContentHandler::EnterPrefixScope(inScope, scopeId, defaultNamespaceUri, defaultChanged);
+  syncedScope_ = scopeId;
+}
+
 void DocumentHandler::StartPrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) {
+  syncedScope_ = 0;
   // Most calls repeat a binding already in force; finding it first avoids a copy.
   auto it = prefixes_.find(prefix);
   if (it == prefixes_.end()) prefixes_.emplace(prefix, namespaceUri);
@@ -31,6 +40,7 @@ void DocumentHandler::StartPrefixMapping(const std::u16string& prefix, const std
 }
 
 void DocumentHandler::EndPrefixMapping(const std::u16string& prefix) {
+  syncedScope_ = 0;
   auto it = prefixes_.find(prefix);
   if (it != prefixes_.end()) prefixes_.erase(it);
 }

@@ -26,6 +26,8 @@ class DocumentHandler final : public XmlContentHandler {
   void StartPrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) override;
   void EndPrefixMapping(const std::u16string& prefix) override;
   void RestorePrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) override;
+  void EnterPrefixScope(const PrefixMap& inScope, std::uint64_t scopeId, const std::u16string& defaultNamespaceUri,
+                        bool defaultChanged) override;
 
   const PrefixMap& CurrentPrefixes() const { return prefixes_; }
   std::size_t StackDepth() const { return stack_.size(); }
@@ -37,6 +39,9 @@ class DocumentHandler final : public XmlContentHandler {
   std::vector<ElementHandler*> stack_;
   SkipHandler skip_;
   PrefixMap prefixes_;
+  // The scope that prefixes_ was last made equal to, while no callback has changed it
+  // since; entering that same scope again needs no replay.
+  std::uint64_t syncedScope_ = 0;
 };
 
 }  // namespace kx

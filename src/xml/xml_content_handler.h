@@ -25,6 +25,17 @@ class XmlContentHandler {
   virtual void StartPrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) = 0;
   virtual void EndPrefixMapping(const std::u16string& prefix) = 0;
   virtual void RestorePrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) = 0;
+
+  // Announces the bindings in scope of an element about to start: the default namespace
+  // first when it differs from the parent's, then every binding in prefix order. A
+  // handler that can tell it already holds these bindings may skip the replay: the
+  // scope identifier is the same for every element that shares one set of bindings and
+  // is never reused within a process.
+  virtual void EnterPrefixScope(const PrefixMap& inScope, std::uint64_t scopeId,
+                                const std::u16string& defaultNamespaceUri, bool defaultChanged) {
+    if (defaultChanged) StartPrefixMapping(std::u16string(), defaultNamespaceUri);
+    for (const auto& [prefix, uri] : inScope) StartPrefixMapping(prefix, uri);
+  }
 };
 
 }  // namespace kx

@@ -2,12 +2,26 @@
 #include "xml/xml_node.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kx {
 
+int CompareUnits(std::u16string_view a, std::u16string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 4 <= common; i += 4) {
+    if (std::memcmp(a.data() + i, b.data() + i, 4 * sizeof(char16_t)) != 0) break;
+  }
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 const XmlAttribute* AttributeMap::Find(std::u16string_view key) const {
-  auto it = std::lower_bound(order_.begin(), order_.end(), key,
-                             [this](std::uint32_t slot, std::u16string_view k) { return slots_[slot].key < k; });
+  auto it = std::lower_bound(order_.begin(), order_.end(), key, [this](std::uint32_t slot, std::u16string_view k) {
+    return CompareUnits(slots_[slot].key, k) < 0;
+  });
   if (it == order_.end() || slots_[*it].key != key) return nullptr;
   return &slots_[*it];
 }

@@ -17,6 +17,11 @@ namespace kx {
 // Prefix → namespace URI; the empty prefix stands for the default namespace.
 using PrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
 
+// Orders texts unit by unit as unsigned 16-bit values, like the standard comparison,
+// but skips equal stretches a machine word at a time: attribute keys share their long
+// namespace prefix.
+int CompareUnits(std::u16string_view a, std::u16string_view b);
+
 struct XmlNode {
   std::u16string namespaceUri;
   std::u16string localName;
@@ -95,6 +100,7 @@ struct XmlElement : XmlNode {
   AttributeMap attributes;
   // Shared with the parent until this element declares a prefix of its own.
   std::shared_ptr<const PrefixMap> prefixes;
+  std::uint64_t scopeId = 0;  // the same for every element sharing these bindings
   std::u16string defaultNamespaceUri;
 };
 

@@ -4,6 +4,7 @@
 #include "xml/xml_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "retrieval/utf8.h"
@@ -32,14 +33,18 @@ void DecodeDocument(const char* bytes, std::size_t length, std::u16string& text)
     if (bigEndian) {
       for (char16_t& unit : text) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
     }
+    const auto zero = text.find(char16_t(0));
+    if (zero != std::u16string::npos) text.resize(zero);
   } else {
-    std::size_t skip = length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-    DecodeUtf8Into(std::string_view(bytes + skip, length - skip), text);
+    const std::size_t skip = length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    // In UTF-8 a zero byte can only be the character 0; finding it in the bytes is
+    // much cheaper than in the decoded units.
+    const void* zero = std::memchr(bytes + skip, 0, length - skip);
+    const std::size_t end = zero != nullptr ? static_cast<const char*>(zero) - bytes : length;
+    DecodeUtf8Into(std::string_view(bytes + skip, end - skip), text);
   }
-  // A zero unit is the end of the text wherever it stands, and a CR as the very last
-  // unit reads as the end as well.
-  const auto zero = text.find(char16_t(0));
-  if (zero != std::u16string::npos) text.resize(zero);
+  // A zero unit is the end of the text wherever it stands (see above), and a CR as the
+  // very last unit reads as the end as well.
   if (!text.empty() && text.back() == u'\r') text.pop_back();
 }
 
@@ -54,6 +59,15 @@ bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' 
 const std::shared_ptr<const PrefixMap>& EmptyPrefixes() {
   static const auto empty = std::make_shared<const PrefixMap>();
   return empty;
+}
+
+constexpr std::uint64_t kEmptyScopeId = 1;
+
+// Scope identifiers are unique for the life of the process, so a handler that kept one
+// from an earlier element can never mistake a new scope for it.
+std::uint64_t NewScopeId() {
+  static std::atomic<std::uint64_t> last{kEmptyScopeId};
+  return ++last;
 }
 
 }  // namespace
@@ -95,7 +109,7 @@ class XmlParser {
   void CheckDuplicateNames(AttributeMap& attributes);
   bool ProcessNamespaces(XmlElement& element, const XmlElement* parent);
   bool DeclarePrefixes(XmlElement& element);
-  const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix) const;
+  const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix);
   void StartScope(const XmlElement& element, const XmlElement* parent);
   void EndScope(const XmlElement& element, const XmlElement* parent);
 
@@ -110,6 +124,9 @@ class XmlParser {
   std::vector<std::unique_ptr<XmlElement>>& pool_;
   std::vector<std::uint32_t> attributeLines_;  // line of each attribute of the start tag being read
   std::u16string scratch_;
+  std::uint64_t cachedScope_ = 0;
+  std::u16string cachedPrefix_;
+  const std::u16string* cachedUri_ = nullptr;
 };
 
 char16_t XmlParser::Next() {
@@ -305,8 +322,9 @@ void XmlParser::ParseAttributes(XmlElement& element) {
 void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
+  if (order.size() < 2) return;
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return slots[a].qualifiedName < slots[b].qualifiedName;
+    return CompareUnits(slots[a].qualifiedName, slots[b].qualifiedName) < 0;
   });
   std::uint32_t firstRepeat = UINT32_MAX;
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -426,11 +444,18 @@ bool XmlParser::ParseCData(std::u16string& text) {
   }
 }
 
-const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u16string_view prefix) const {
+// Consecutive names mostly use the same prefix in the same scope, so the last answer is
+// kept; a scope's bindings never change while an element holds them.
+const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u16string_view prefix) {
+  if (element.scopeId == cachedScope_ && prefix == cachedPrefix_) return cachedUri_;
   const auto it = element.prefixes->find(prefix);
-  if (it != element.prefixes->end()) return &it->second;
-  if (prefix == kXmlPrefix) return &kXmlNamespace;
-  return nullptr;
+  const std::u16string* uri = nullptr;
+  if (it != element.prefixes->end()) uri = &it->second;
+  else if (prefix == kXmlPrefix) uri = &kXmlNamespace;
+  cachedScope_ = element.scopeId;
+  cachedPrefix_.assign(prefix);
+  cachedUri_ = uri;
+  return uri;
 }
 
 // Takes the xmlns attributes out of the element and applies them to its own copy of the
@@ -457,12 +482,16 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
     }
   }
   attributes.order_.erase(kept, attributes.order_.end());
-  if (own) element.prefixes = std::move(own);
+  if (own) {
+    element.prefixes = std::move(own);
+    element.scopeId = NewScopeId();
+  }
   return true;
 }
 
 bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent) {
   element.prefixes = parent != nullptr ? parent->prefixes : EmptyPrefixes();
+  element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   if (parent != nullptr) element.defaultNamespaceUri = parent->defaultNamespaceUri;
   else element.defaultNamespaceUri.clear();
   DeclarePrefixes(element);
@@ -504,9 +533,11 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
 
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return slots[a].key < slots[b].key; });
+  if (order.size() < 2) return true;
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return slots[a].key == slots[b].key;
+    return CompareUnits(slots[a].key, slots[b].key) == 0;
   });
   return repeat == order.end();
 }
@@ -515,10 +546,8 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
 // scope, so the handler's prefixes equal the element's.
 void XmlParser::StartScope(const XmlElement& element, const XmlElement* parent) {
   if (handler_ == nullptr) return;
-  if (parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri) {
-    handler_->StartPrefixMapping(std::u16string(), element.defaultNamespaceUri);
-  }
-  for (const auto& [prefix, uri] : *element.prefixes) handler_->StartPrefixMapping(prefix, uri);
+  const bool defaultChanged = parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri;
+  handler_->EnterPrefixScope(*element.prefixes, element.scopeId, element.defaultNamespaceUri, defaultChanged);
 }
 
 // After the end tag: bindings this element introduced end, those it changed go back to
@@ -527,7 +556,7 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
   if (parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri) {
     handler_->EndPrefixMapping(std::u16string());
   }
-  if (parent != nullptr && parent->prefixes == element.prefixes) return;  // nothing declared here
+  if (parent != nullptr && parent->scopeId == element.scopeId) return;  // nothing declared here
   for (const auto& [prefix, uri] : *element.prefixes) {
     if (parent != nullptr) {
       const auto inherited = parent->prefixes->find(prefix);
