@@ -73,11 +73,15 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
       "<kpart xmlns:t='T2' type='t:x'/>"
       "<kpart type='t:x'/>"
       "<kpart type='plain'/>"
+      "<kpart xmlns:t='T' type='t:same'/>"
+      "<kpart xmlns:u='U' type='u:x'/>"
+      "<kpart type='u:x'/>"
       "<kempty xmlns=''><kpart type='plain'/></kempty>"
       "</kdoc>");
   const std::vector<std::string> creates = {
       "kdoc.create kpart type={T}x",     "kdoc.create kpart type={T2}x",  "kdoc.create kpart type={T}x",
-      "kdoc.create kpart type={D}plain", "kempty.create kpart type={}plain",
+      "kdoc.create kpart type={D}plain", "kdoc.create kpart type={T}same", "kdoc.create kpart type={U}x",
+      "kdoc.create kpart type=unresolved", "kempty.create kpart type={}plain",
   };
   std::vector<std::string> seen;
   for (const auto& line : log) {
