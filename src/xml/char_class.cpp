@@ -9,20 +9,14 @@
 namespace kx {
 namespace {
 
+using namespace char_class_detail;
+
 struct UnitRange {
   char16_t first;
   char16_t last;
 };
 
 #include "xml/char_class_table.inc"
-
-enum ClassBit : std::uint8_t {
-  kLetter = 1 << 0,
-  kDigit = 1 << 1,
-  kHexDigit = 1 << 2,
-  kSpace = 1 << 3,
-  kControl = 1 << 4,
-};
 
 using ClassTable = std::array<std::uint8_t, 0x10000>;
 
@@ -46,17 +40,9 @@ constexpr ClassTable BuildClassTable() {
   return table;
 }
 
-constinit const ClassTable kClassTable = BuildClassTable();
-
-inline bool Has(char16_t c, std::uint8_t bit) { return (kClassTable[c] & bit) != 0; }
-
 }  // namespace
 
-bool IsLetter(char16_t c) { return Has(c, kLetter); }
-bool IsDigit(char16_t c) { return Has(c, kDigit); }
-bool IsHexDigit(char16_t c) { return Has(c, kHexDigit); }
-bool IsSpace(char16_t c) { return Has(c, kSpace); }
-bool IsControl(char16_t c) { return Has(c, kControl); }
+constinit const ClassTable char_class_detail::kClassTable = BuildClassTable();
 
 int AsciiDigitValue(char16_t c, int base) {
   if (c >= u'0' && c <= u'9') return c - u'0';

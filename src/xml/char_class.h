@@ -1,14 +1,39 @@
 // Character classes over the 16-bit range, from tables of our own: the answers do not
-// depend on the process locale and are the same on every platform.
+// depend on the process locale and are the same on every platform. The reader asks
+// for every character it reads, so each question is one inline table lookup.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 namespace kx {
 
-bool IsLetter(char16_t c);      // Unicode letters (general categories Lu, Ll, Lt, Lm, Lo)
-bool IsDigit(char16_t c);       // decimal digits (general category Nd), any script
-bool IsHexDigit(char16_t c);    // 0-9, a-f, A-F
-bool IsSpace(char16_t c);       // white space: TAB to CR, U+0020, U+0085, U+00A0 and the Zs/Zl/Zp units
-bool IsControl(char16_t c);     // control characters (general category Cc)
+namespace char_class_detail {
+
+enum ClassBit : std::uint8_t {
+  kLetter = 1 << 0,
+  kDigit = 1 << 1,
+  kHexDigit = 1 << 2,
+  kSpace = 1 << 3,
+  kControl = 1 << 4,
+};
+
+extern const std::array<std::uint8_t, 0x10000> kClassTable;
+
+inline bool Has(char16_t c, std::uint8_t bit) { return (kClassTable[c] & bit) != 0; }
+
+}  // namespace char_class_detail
+
+// Unicode letters (general categories Lu, Ll, Lt, Lm, Lo).
+inline bool IsLetter(char16_t c) { return char_class_detail::Has(c, char_class_detail::kLetter); }
+// Decimal digits (general category Nd), any script.
+inline bool IsDigit(char16_t c) { return char_class_detail::Has(c, char_class_detail::kDigit); }
+// 0-9, a-f, A-F.
+inline bool IsHexDigit(char16_t c) { return char_class_detail::Has(c, char_class_detail::kHexDigit); }
+// White space: TAB to CR, U+0020, U+0085, U+00A0 and the Zs/Zl/Zp units.
+inline bool IsSpace(char16_t c) { return char_class_detail::Has(c, char_class_detail::kSpace); }
+// Control characters (general category Cc).
+inline bool IsControl(char16_t c) { return char_class_detail::Has(c, char_class_detail::kControl); }
 
 // The value of an ASCII digit in the given base (10 or 16), or -1.
 int AsciiDigitValue(char16_t c, int base);
