@@ -1,0 +1,43 @@
+// kxwsdl: the command-line face of the engine. Each subcommand lives in its own file;
+// this one only reads the command line and hands over.
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "script_command.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Line ends stay "\n" and script bytes arrive unchanged on every platform.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+void AddScriptCommand(CLI::App& app, int& status) {
+  auto* command = app.add_subcommand(
+      "script", "Drive one component instance with one method call per line and print one JSON line per call");
+  auto fileName = std::make_shared<std::string>();
+  command->add_option("FILE", *fileName, "Script file (standard input when absent)");
+  command->callback([fileName, &status] { status = kx::cli::RunScriptFile(*fileName, std::cout, std::cerr); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  CLI::App app{"kxwsdl: reads WSDL 1.1 descriptions through the component and drives it"};
+  app.require_subcommand(1);
+  int status = 0;
+  AddScriptCommand(app, status);
+  CLI11_PARSE(app, argc, argv);
+  return status;
+}
