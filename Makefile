@@ -1,0 +1,50 @@
+# Developer and CI entry points. The work is done by scripts/build-config.sh; every
+# configuration builds in its own directory under build/.
+#
+#   make build         native Release build: build/release/bin/kxwsdl
+#   make demo          build, then run the demo script (examples/demo.kxs)
+#   make test          install missing packages, then build and test release, asan,
+#                      win64 and win32 (fails if any of them fails)
+#   make test-release  make test-asan  make test-win64  make test-win32   one configuration
+#   make bench         native Release build with the benchmarks, then run them
+#   make deps          only install the missing packages (scripts/install-deps.sh)
+#   make clean         remove build/
+#
+# Variables: KX_JOBS (parallel jobs), KX_CTEST_TIMEOUT (seconds per test, default 300),
+# KX_CTEST_ARGS (more CTest arguments, e.g. KX_CTEST_ARGS="-R Xml").
+
+SHELL := /bin/bash
+BUILD_ROOT := build
+export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
+CONFIGS := release asan win64 win32
+RUN := scripts/build-config.sh
+
+.PHONY: all build demo deps test $(addprefix test-,$(CONFIGS)) bench clean
+
+all: build
+
+build:
+	$(RUN) build release
+
+demo: build
+	$(BUILD_ROOT)/release/bin/kxwsdl script examples/demo.kxs
+
+deps:
+	scripts/install-deps.sh
+
+# One recipe for all configurations (not prerequisites), so they run one after the other
+# even under "make -j", and a failing one does not stop the others.
+test: deps
+	$(RUN) test $(CONFIGS)
+
+$(addprefix test-,$(CONFIGS)): test-%: deps
+	$(RUN) test $*
+
+bench:
+	$(RUN) build bench
+	@if [ -x $(BUILD_ROOT)/bench/bin/kxbench ]; then $(BUILD_ROOT)/bench/bin/kxbench; \
+	else echo "no benchmarks yet (bench/ has no sources)"; fi
+
+clean:
+	@if [ -d $(BUILD_ROOT)/wineprefix ]; then WINEPREFIX="$(KX_BUILD_ROOT)/wineprefix" wineserver -k 2>/dev/null || true; fi
+	rm -rf $(BUILD_ROOT)

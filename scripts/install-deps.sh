@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Makes sure every package the build and the tests need is installed (Debian 12).
+#
+# Fast and silent when everything is present. Otherwise, as root, it enables the i386
+# architecture (for wine32:i386), updates the package lists and installs what is
+# missing; as another user it prints the command to run and fails.
+#
+#   scripts/install-deps.sh           check, install if needed
+#   scripts/install-deps.sh --check   check only; exit 1 when something is missing
+set -euo pipefail
+
+check_only=0
+case "${1:-}" in
+  --check) check_only=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
+
+# Native toolchain and libraries.
+packages=(
+  g++ make cmake ninja-build python3 git
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+)
+# Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
+# listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests.
+packages+=(
+  mingw-w64 mingw-w64-tools
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine wine64 wine32:i386 libwine-dev
+)
+
+# Commands that must be found once the packages are in place.
+commands=(
+  g++ clang clang++ make cmake ninja python3 git objdump
+  x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
+  x86_64-w64-mingw32-gcc-posix i686-w64-mingw32-gcc-posix
+  x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
+  wine wineserver wineboot
+)
+
+missing=()
+# One dpkg-query call for all packages; "installed" in the status field is what counts
+# (a removed package whose configuration files remain is still known to dpkg).
+status="$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)"
+native_arch="$(dpkg --print-architecture)"
+for p in "${packages[@]}"; do
+  name="${p%%:*}"
+  if [[ "$p" == *:* ]]; then
+    want=("${name}:${p#*:}")
+  else
+    want=("${name}:${native_arch}" "${name}:all")
+  fi
+  found=0
+  for w in "${want[@]}"; do
+    if grep -qxF "$w installed" <<<"$status"; then found=1; break; fi
+  done
+  [[ $found == 1 ]] || missing+=("$p")
+done
+
+missing_commands() {
+  local c out=()
+  for c in "${commands[@]}"; do
+    command -v "$c" >/dev/null 2>&1 || out+=("$c")
+  done
+  # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
+  [[ -x /usr/lib/wine/wine ]] || out+=("/usr/lib/wine/wine")
+  [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
+  [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
+  echo "${out[*]:-}"
+}
+
+if [[ ${#missing[@]} == 0 ]]; then
+  mc="$(missing_commands)"
+  if [[ -z "$mc" ]]; then
+    exit 0
+  fi
+  echo "install-deps: packages are installed but these are not found: $mc" >&2
+  exit 1
+fi
+
+echo "install-deps: missing packages: ${missing[*]}" >&2
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+
+install_cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+if [[ $need_i386 == 1 ]]; then install_cmd="dpkg --add-architecture i386 && $install_cmd"; fi
+
+if [[ $check_only == 1 ]]; then
+  echo "install-deps: to install them, run as root:" >&2
+  echo "  $install_cmd" >&2
+  exit 1
+fi
+if [[ $(id -u) != 0 ]]; then
+  echo "install-deps: not root; run this as root (or with sudo):" >&2
+  echo "  $install_cmd" >&2
+  exit 1
+fi
+
+if [[ $need_i386 == 1 ]]; then dpkg --add-architecture i386; fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
+
+mc="$(missing_commands)"
+if [[ -n "$mc" ]]; then
+  echo "install-deps: still not found after installing: $mc" >&2
+  exit 1
+fi
+echo "install-deps: done" >&2
