@@ -1,7 +1,8 @@
 # Developer and CI entry points. The work is done by scripts/build-config.sh; every
 # configuration builds in its own directory under build/.
 #
-#   make build         native Release build: build/release/bin/kxwsdl
+#   make build         install what the native build needs, then a Release build:
+#                      build/release/bin/kxwsdl
 #   make demo          build, then run the demo script (examples/demo.kxs)
 #   make test          install missing packages, then build and test release, asan,
 #                      win64 and win32 (fails if any of them fails)
@@ -19,11 +20,11 @@ export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
 CONFIGS := release asan win64 win32
 RUN := scripts/build-config.sh
 
-.PHONY: all build demo deps test $(addprefix test-,$(CONFIGS)) bench clean
+.PHONY: all build demo deps deps-native test $(addprefix test-,$(CONFIGS)) bench clean
 
 all: build
 
-build:
+build: deps-native
 	$(RUN) build release
 
 demo: build
@@ -31,6 +32,9 @@ demo: build
 
 deps:
 	scripts/install-deps.sh
+
+deps-native:
+	scripts/install-deps.sh --native
 
 # One recipe for all configurations (not prerequisites), so they run one after the other
 # even under "make -j", and a failing one does not stop the others.

@@ -5,16 +5,20 @@
 # architecture (for wine32:i386), updates the package lists and installs what is
 # missing; as another user it prints the command to run and fails.
 #
-#   scripts/install-deps.sh           check, install if needed
-#   scripts/install-deps.sh --check   check only; exit 1 when something is missing
+#   scripts/install-deps.sh            check, install if needed
+#   scripts/install-deps.sh --check    check only; exit 1 when something is missing
+#   scripts/install-deps.sh --native   only what the native build needs (make build, demo)
 set -euo pipefail
 
 check_only=0
-case "${1:-}" in
-  --check) check_only=1 ;;
-  "") ;;
-  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
-esac
+native_only=0
+for arg in "$@"; do
+  case "$arg" in
+    --check) check_only=1 ;;
+    --native) native_only=1 ;;
+    *) echo "usage: $0 [--check] [--native]" >&2; exit 2 ;;
+  esac
+done
 
 # Native toolchain and libraries.
 packages=(
@@ -22,6 +26,7 @@ packages=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
 )
+native_commands=(g++ make cmake ninja python3)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
 # listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests.
 packages+=(
@@ -38,6 +43,11 @@ commands=(
   x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
   wine wineserver wineboot
 )
+
+if [[ $native_only == 1 ]]; then
+  packages=(g++ make cmake ninja-build python3 libcli11-dev)
+  commands=("${native_commands[@]}")
+fi
 
 missing=()
 # One dpkg-query call for all packages; "installed" in the status field is what counts
@@ -63,10 +73,12 @@ missing_commands() {
   for c in "${commands[@]}"; do
     command -v "$c" >/dev/null 2>&1 || out+=("$c")
   done
-  # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
-  [[ -x /usr/lib/wine/wine ]] || out+=("/usr/lib/wine/wine")
-  [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
   [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
+  if [[ $native_only == 0 ]]; then
+    # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
+    [[ -x /usr/lib/wine/wine ]] || out+=("/usr/lib/wine/wine")
+    [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
+  fi
   echo "${out[*]:-}"
 }
 
@@ -81,7 +93,9 @@ fi
 
 echo "install-deps: missing packages: ${missing[*]}" >&2
 need_i386=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=1
+fi
 
 install_cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 if [[ $need_i386 == 1 ]]; then install_cmd="dpkg --add-architecture i386 && $install_cmd"; fi
