@@ -45,7 +45,7 @@ commands=(
 )
 
 if [[ $native_only == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev)
+  packages=(g++ make cmake ninja-build python3 libcli11-dev googletest)
   commands=("${native_commands[@]}")
 fi
 
@@ -74,10 +74,10 @@ missing_commands() {
     command -v "$c" >/dev/null 2>&1 || out+=("$c")
   done
   [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
+  [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
   if [[ $native_only == 0 ]]; then
     # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
     [[ -x /usr/lib/wine/wine ]] || out+=("/usr/lib/wine/wine")
-    [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
   fi
   echo "${out[*]:-}"
 }
