@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # shellcheck shell=bash
 # A private, headless Wine prefix for running the Windows test programs.
 #

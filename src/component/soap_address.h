@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "component/wsdl_client.h"
-
 namespace kx {
+
+struct SoapAddress {
+  std::u16string host;
+  std::u16string path;
+  std::int32_t port = 0;
+};
 
 // SplitSoapAddress()
 //

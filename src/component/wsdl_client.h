@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "component/soap_address.h"
 #include "xml/qualified_name.h"
 
 namespace kx {
@@ -24,12 +25,6 @@ using TypeAnswer = QualifiedName;
 struct ParamAnswer {
   std::u16string name;
   std::int32_t position = 0;
-};
-
-struct SoapAddress {
-  std::u16string host;
-  std::u16string path;
-  std::int32_t port = 0;
 };
 
 class WsdlClient {
