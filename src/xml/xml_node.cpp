@@ -31,6 +31,36 @@ const std::u16string* AttributeMap::FindValue(std::u16string_view key) const {
   return attribute == nullptr ? nullptr : &attribute->value;
 }
 
+namespace {
+
+// Compares a key with the concatenation of three parts, unit by unit.
+int CompareWithParts(std::u16string_view key, std::u16string_view a, std::u16string_view b, std::u16string_view c) {
+  for (std::u16string_view part : {a, b, c}) {
+    const std::u16string_view head = key.substr(0, std::min(key.size(), part.size()));
+    const int order = CompareUnits(head, part);
+    if (order != 0) return order;
+    key.remove_prefix(head.size());
+  }
+  return key.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_view local,
+                                       std::u16string_view name) const {
+  auto it = std::lower_bound(order_.begin(), order_.end(), 0, [&](std::uint32_t slot, int) {
+    return CompareWithParts(slots_[slot].key, ns, local, name) < 0;
+  });
+  if (it == order_.end() || CompareWithParts(slots_[*it].key, ns, local, name) != 0) return nullptr;
+  return &slots_[*it];
+}
+
+const std::u16string* AttributeMap::FindValue(std::u16string_view ns, std::u16string_view local,
+                                              std::u16string_view name) const {
+  const XmlAttribute* attribute = Find(ns, local, name);
+  return attribute == nullptr ? nullptr : &attribute->value;
+}
+
 XmlAttribute& AttributeMap::Append() {
   if (used_ == slots_.size()) slots_.emplace_back();
   order_.push_back(static_cast<std::uint32_t>(used_));

@@ -240,6 +240,12 @@ TEST(XmlReaderTest, KeepsTheRootRecordUntilTheNextParse) {
   EXPECT_EQ(reader.Root()->text, u"t");
   ASSERT_NE(reader.Root()->attributes.FindValue(u"Pra"), nullptr);
   EXPECT_EQ(*reader.Root()->attributes.FindValue(u"Pra"), u"1");
+  const AttributeMap& attributes = reader.Root()->attributes;
+  ASSERT_NE(attributes.FindValue(u"P", u"r", u"a"), nullptr);
+  EXPECT_EQ(*attributes.FindValue(u"P", u"r", u"a"), u"1");
+  EXPECT_EQ(attributes.FindValue(u"", u"Pr", u"a"), attributes.FindValue(u"Pra"));
+  EXPECT_EQ(attributes.FindValue(u"P", u"r", u""), nullptr);
+  EXPECT_EQ(attributes.FindValue(u"P", u"r", u"ab"), nullptr);
   // A reference to 0 yields the unit 0 inside the text.
   const std::string zero = "<r>a&#0;b</r>";
   reader.Parse(zero.data(), zero.size(), nullptr);
