@@ -1,0 +1,34 @@
+// The anonymous complex and simple types that elements and attributes may carry inline.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schema/simple_type_decl.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class ComplexTypeDecl;
+
+// Mixed into the records that own inline type definitions; the destructor lives where
+// ComplexTypeDecl is complete.
+class AnonymousTypes {
+ public:
+  AnonymousTypes();
+  ~AnonymousTypes();
+  AnonymousTypes(const AnonymousTypes&) = delete;
+  AnonymousTypes& operator=(const AnonymousTypes&) = delete;
+
+  std::vector<std::unique_ptr<ComplexTypeDecl>> anonymousComplexTypes;
+  std::vector<std::unique_ptr<SimpleTypeDecl>> anonymousSimpleTypes;
+
+ protected:
+  // The handler for a `complexType` or `simpleType` child in an XML Schema namespace,
+  // appended to the matching list; null for anything else.
+  ElementHandler* CreateAnonymousType(const std::u16string& namespaceUri, const std::u16string& localName,
+                                      const AttributeMap& attributes, const PrefixMap& prefixes);
+};
+
+}  // namespace kx

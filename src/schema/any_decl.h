@@ -1,0 +1,30 @@
+// A wildcard (`any`) inside a model group.
+#pragma once
+
+#include <string>
+
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class AnyDecl final : public ElementHandler {
+ public:
+  AnyDecl() = default;
+  AnyDecl(const AnyDecl&) = delete;
+  AnyDecl& operator=(const AnyDecl&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
+                              const AttributeMap&, const PrefixMap&) override {
+    return nullptr;
+  }
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  std::u16string id;
+  // The `namespace` attribute as written (not the handler namespace, which stays empty).
+  std::u16string namespaceAttribute;
+  std::u16string processContents;
+  std::u16string minOccurs = u"1";
+  std::u16string maxOccurs = u"1";
+};
+
+}  // namespace kx

@@ -1,0 +1,45 @@
+// Attribute declarations, and the SOAP-encoded array type attribute of a derivation.
+#pragma once
+
+#include <string>
+
+#include "schema/anonymous_types.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class AttributeDecl : public ElementHandler, public AnonymousTypes {
+ public:
+  AttributeDecl() = default;
+  AttributeDecl(const AttributeDecl&) = delete;
+  AttributeDecl& operator=(const AttributeDecl&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  bool isRef = false;
+  std::u16string refName;
+  std::u16string refNamespace;
+  std::u16string name;           // for a reference: refName
+  std::u16string nameNamespace;  // for a reference: refNamespace; else empty
+  std::u16string typeName;
+  std::u16string typeNamespace;
+};
+
+// The attribute that refers to the SOAP-encoding arrayType; its qualified `arrayType`
+// attribute (in the WSDL namespace) names the item type and the dimensions.
+class ArrayTypeAttribute final : public AttributeDecl {
+ public:
+  ArrayTypeAttribute() = default;
+
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  std::u16string itemTypeNamespace;
+  std::u16string itemTypeName;   // "string" for xsd:string[], "Row[]" for tns:Row[][]
+  std::u16string bracketSuffix;  // from the last "[" to the end
+  std::u16string dimensions;     // between the last "[" and "]"; " " for "[]"
+};
+
+}  // namespace kx

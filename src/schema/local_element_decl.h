@@ -1,0 +1,32 @@
+// An element declared inside a model group, by name or by reference.
+#pragma once
+
+#include <string>
+
+#include "schema/anonymous_types.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+// The handler namespace stays empty, except for a reference, where it is the namespace
+// of the referenced element.
+class LocalElementDecl final : public ElementHandler, public AnonymousTypes {
+ public:
+  LocalElementDecl() = default;
+  LocalElementDecl(const LocalElementDecl&) = delete;
+  LocalElementDecl& operator=(const LocalElementDecl&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  std::u16string name;  // for a reference, the local part of `ref`
+  bool isRef = false;
+  std::u16string typeName;  // both empty without `type`, and always for a reference
+  std::u16string typeNamespace;
+  std::u16string minOccurs = u"1";
+  std::u16string maxOccurs = u"1";
+};
+
+}  // namespace kx

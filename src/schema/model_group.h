@@ -1,0 +1,39 @@
+// A `sequence`, `choice` or `all`: the particles of a complex type or derivation.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schema/any_decl.h"
+#include "schema/local_element_decl.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class ModelGroup final : public ElementHandler {
+ public:
+  ModelGroup() = default;
+  ModelGroup(const ModelGroup&) = delete;
+  ModelGroup& operator=(const ModelGroup&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+
+  // The group's own elements, then those of the nested groups in order (depth first).
+  // Computed on first use and kept; the records are owned by the groups.
+  const std::vector<const LocalElementDecl*>& FlattenElements() const;
+  // The same over the wildcards.
+  const std::vector<const AnyDecl*>& FlattenAnys() const;
+
+  std::vector<std::unique_ptr<LocalElementDecl>> elements;
+  std::vector<std::unique_ptr<AnyDecl>> anys;
+  std::vector<std::unique_ptr<ModelGroup>> groups;  // nested `sequence`s only
+
+ private:
+  mutable std::vector<const LocalElementDecl*> flatElements_;
+  mutable std::vector<const AnyDecl*> flatAnys_;
+};
+
+}  // namespace kx

@@ -1,0 +1,28 @@
+// A global element declaration.
+#pragma once
+
+#include <string>
+
+#include "schema/anonymous_types.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+// Its handler namespace is the target namespace of the declaring schema.
+class SchemaElementDecl final : public ElementHandler, public AnonymousTypes {
+ public:
+  SchemaElementDecl() = default;
+  SchemaElementDecl(const SchemaElementDecl&) = delete;
+  SchemaElementDecl& operator=(const SchemaElementDecl&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  std::u16string name;
+  std::u16string typeName;       // empty without `type`
+  std::u16string typeNamespace;  // without `type`: the element's own namespace
+};
+
+}  // namespace kx

@@ -1,0 +1,78 @@
+// One XML Schema: the global declarations of one target namespace, gathered from every
+// `schema` element (and every included or imported document) with that namespace.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "schema/complex_type_decl.h"
+#include "schema/schema_element_decl.h"
+#include "schema/simple_type_decl.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class ReferenceLoader;
+class SchemaSet;
+
+// Declarations by name, in ordinal UTF-16 order.
+template <typename Record>
+using SchemaNameMap = std::map<std::u16string, std::unique_ptr<Record>, std::less<>>;
+
+// The handler of a `schema` element; its handler namespace is the XML Schema namespace
+// of that element.
+class SchemaRecord final : public ElementHandler {
+ public:
+  SchemaRecord() = default;
+  ~SchemaRecord() override;
+  SchemaRecord(const SchemaRecord&) = delete;
+  SchemaRecord& operator=(const SchemaRecord&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  // Loads the documents of `include` and `import`; may be null, and then every such
+  // reference with a location fails like an unloadable document. Not owned.
+  void SetReferenceLoader(const ReferenceLoader* loader) { loader_ = loader; }
+
+  // Exact lookups of a local name; null when absent.
+  const ComplexTypeDecl* FindComplexType(std::u16string_view name) const;
+  const SchemaElementDecl* FindElement(std::u16string_view name) const;
+  const SimpleTypeDecl* FindSimpleType(std::u16string_view name) const;
+  // FindElement, but only when the element's own namespace equals namespaceUri.
+  const SchemaElementDecl* FindElementInNamespace(std::u16string_view name, std::u16string_view namespaceUri) const;
+
+  // Names of the global simple types that are enumerations, in map order.
+  std::vector<std::u16string> EnumerationTypeNames() const;
+  bool IsElementFormQualified() const { return elementFormDefault == u"qualified"; }
+
+  // Moves every global declaration of each schema in the set (in target namespace order)
+  // whose name is not yet taken here; the others stay where they are.
+  void MergeDeclarations(SchemaSet& loaded);
+
+  std::u16string targetNamespace;
+  std::u16string elementFormDefault;
+  SchemaNameMap<ComplexTypeDecl> complexTypes;
+  SchemaNameMap<SchemaElementDecl> elements;
+  SchemaNameMap<SimpleTypeDecl> simpleTypes;
+  std::string location;  // base of `include` and `import` locations
+  PrefixMap prefixes;    // in scope at the `schema` start tag
+
+ private:
+  // Registers a global declaration unless its name is taken; a later duplicate is kept
+  // here until the model goes, since the reader still routes its subtree to it.
+  template <typename Record>
+  Record* Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record, const std::u16string& name);
+  void MergeReference(std::u16string_view elementName, const AttributeMap& attributes);
+
+  const ReferenceLoader* loader_ = nullptr;
+  std::vector<std::unique_ptr<ElementHandler>> discarded_;
+};
+
+}  // namespace kx

@@ -1,0 +1,51 @@
+// The `types` section of a description: the handler that turns its `schema` children
+// into schema records, and the owner of the schema set.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schema/schema_set.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class ReferenceLoader;
+
+class TypesRecord final : public ElementHandler {
+ public:
+  TypesRecord() = default;
+  TypesRecord(const TypesRecord&) = delete;
+  TypesRecord& operator=(const TypesRecord&) = delete;
+
+  // A `schema` child in one of the XML Schema namespaces; others are skipped. A missing
+  // targetNamespace ends the load with a failed result.
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+
+  // A document whose root element is a `schema` (an included or imported one): null for
+  // any other root. A missing targetNamespace raises a fault that reaches the caller; a
+  // schema whose namespace is already present is read but not entered.
+  ElementHandler* AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
+                                   const AttributeMap& attributes, const PrefixMap& prefixes);
+
+  // The location of the document being read, given to every schema record made here.
+  void SetLocation(std::string location) { schemas_.location = std::move(location); }
+  const std::string& Location() const { return schemas_.location; }
+  // Passed to every schema record made here, for `include` and `import`. Not owned.
+  void SetReferenceLoader(const ReferenceLoader* loader) { loader_ = loader; }
+
+  SchemaSet& Schemas() { return schemas_; }
+  const SchemaSet& Schemas() const { return schemas_; }
+
+ private:
+  std::unique_ptr<SchemaRecord> NewSchema(const std::u16string& namespaceUri);
+
+  SchemaSet schemas_;
+  const ReferenceLoader* loader_ = nullptr;
+  std::vector<std::unique_ptr<SchemaRecord>> discarded_;
+};
+
+}  // namespace kx
