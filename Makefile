@@ -44,10 +44,17 @@ test: deps
 $(addprefix test-,$(CONFIGS)): test-%: deps
 	$(RUN) test $*
 
-bench:
+# The synthetic description (23 MB) is written by the generator beside the corpus, when
+# it is there; the corpus documents are measured either way.
+BENCH_GENERATOR := ../shared/tools/gen_bench_wsdl.py
+BENCH_WSDL := $(BUILD_ROOT)/bench/synthetic.wsdl
+
+bench: deps
 	$(RUN) build bench
-	@if [ -x $(BUILD_ROOT)/bench/bin/kxbench ]; then $(BUILD_ROOT)/bench/bin/kxbench; \
-	else echo "no benchmarks yet (bench/ has no sources)"; fi
+	@if [ -f $(BENCH_GENERATOR) ] && [ ! -f $(BENCH_WSDL) ]; then \
+	  python3 $(BENCH_GENERATOR) 4000 12000 20 $(BENCH_WSDL); fi
+	@if [ -f $(BENCH_WSDL) ]; then export KX_BENCH_WSDL=$(CURDIR)/$(BENCH_WSDL); fi; \
+	$(BUILD_ROOT)/bench/bin/kxbench
 
 clean:
 	@if [ -d $(BUILD_ROOT)/wineprefix ]; then WINEPREFIX="$(KX_BUILD_ROOT)/wineprefix" wineserver -k 2>/dev/null || true; fi

@@ -1,6 +1,9 @@
 // Document loading: from a location to a model. A local file is read in one piece, the
 // reader runs over it with a new model as the root handler, and a syntax error or a
 // load failure leaves no model behind; faults thrown as values pass to the caller.
+// Documents referenced by imports and includes load through a fresh client that knows
+// the chain of documents above it, so cycles, runaway nesting and remote documents
+// pointing at local files all end in a failed load.
 #include "component/wsdl_client.h"
 
 #include <new>
@@ -8,6 +11,7 @@
 #include "component/fault.h"
 #include "retrieval/file_reader.h"
 #include "retrieval/location.h"
+#include "retrieval/reference_loader.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"
@@ -15,8 +19,27 @@
 
 namespace kx {
 
+// Loads the references of one document, each on a fresh client whose referrer is that
+// document.
+class WsdlClient::ChainLoader final : public ReferenceLoader {
+ public:
+  explicit ChainLoader(const LoadChain& document) : document_(document) {}
+
+  std::unique_ptr<WsdlModel> Load(const std::string& location, const std::string& baseLocation) const override {
+    WsdlClient client;
+    client.referrer_ = &document_;
+    if (!client.LoadReferencedDocument(location, baseLocation)) return nullptr;
+    return client.ReleaseModel();
+  }
+
+ private:
+  const LoadChain& document_;
+};
+
 WsdlClient::WsdlClient() = default;
 WsdlClient::~WsdlClient() = default;
+
+std::unique_ptr<WsdlModel> WsdlClient::ReleaseModel() { return std::move(model_); }
 
 bool WsdlClient::LoadLocation(const std::string& location) {
   baseLocation_ = kx::BaseLocation(location);
@@ -29,20 +52,33 @@ bool WsdlClient::LoadReferencedDocument(const std::string& location, const std::
   return LoadClassified(full);
 }
 
+bool WsdlClient::LoadBytes(const std::string& location, const std::string& bytes) {
+  baseLocation_ = kx::BaseLocation(location);
+  documentLocation_ = location;
+  documentRemote_ = false;
+  return ReadDocument(bytes, /*keepModelOnFailure=*/false);
+}
+
+bool ReferenceAllowed(const LoadChain* referrer, const std::string& location, const ClassifiedLocation& classified) {
+  if (referrer == nullptr) return true;
+  if (referrer->depth + 1 > kMaxReferenceDepth) return false;
+  if (referrer->remote && classified.kind != LocationKind::Http && classified.kind != LocationKind::Https) {
+    return false;
+  }
+  for (const LoadChain* link = referrer; link != nullptr; link = link->referrer) {
+    if (link->location == location) return false;
+  }
+  return true;
+}
+
 bool WsdlClient::LoadClassified(const std::string& location) {
   const ClassifiedLocation classified = Classify(location);
-  switch (classified.kind) {
-    case LocationKind::File:
-      return LoadFile(FileNameOf(location, classified));
-    case LocationKind::Http:
-    case LocationKind::Https: {
-      const HttpLocation http = SplitHttpLocation(location, classified);
-      return LoadHttp(http.host, http.path, http.port);
-    }
-    case LocationKind::None:
-      break;
-  }
-  return false;
+  if (classified.kind == LocationKind::None || !ReferenceAllowed(referrer_, location, classified)) return false;
+  documentLocation_ = location;
+  documentRemote_ = classified.kind != LocationKind::File;
+  if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
+  const HttpLocation http = SplitHttpLocation(location, classified);
+  return LoadHttp(http.host, http.path, http.port);
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
@@ -63,16 +99,28 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
     return false;
   }
   model_->SetDocumentLocation(baseLocation_);
-  try {
-    DocumentHandler handler(model_.get());
-    XmlReader reader;
-    reader.Parse(bytes.data(), bytes.size(), &handler);
-    return true;
-  } catch (const XmlSyntaxError&) {
-  } catch (const LoadFailure&) {
+  const LoadChain self{referrer_, documentLocation_, documentRemote_, referrer_ == nullptr ? 0 : referrer_->depth + 1};
+  const ChainLoader loader(self);
+  bool read = false;
+  {
+    // The loader lives on this frame only; the model must not keep it past the parse,
+    // whichever way the parse ends.
+    struct LoaderScope {
+      WsdlModel& model;
+      ~LoaderScope() { model.SetReferenceLoader(nullptr); }
+    } scope{*model_};
+    model_->SetReferenceLoader(&loader);
+    try {
+      DocumentHandler handler(model_.get());
+      XmlReader reader;
+      reader.Parse(bytes.data(), bytes.size(), &handler);
+      read = true;
+    } catch (const XmlSyntaxError&) {
+    } catch (const LoadFailure&) {
+    }
   }
-  if (!keepModelOnFailure) model_.reset();
-  return false;
+  if (!read && !keepModelOnFailure) model_.reset();
+  return read;
 }
 
 }  // namespace kx

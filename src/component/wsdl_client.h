@@ -15,9 +15,27 @@
 namespace kx {
 
 class WsdlModel;
+struct ClassifiedLocation;
 
 inline constexpr char kDefaultUserAgent[] = "KX Proxy generator for WSDL";
 inline constexpr std::int32_t kDefaultTimeoutMs = 100000;
+// Documents referenced from referenced documents may nest this deep below the one the
+// host asked for; one more level fails like an unreadable document.
+inline constexpr std::size_t kMaxReferenceDepth = 16;
+
+// One document being read, with the documents that led to it: a reference that names a
+// document on this chain closes a cycle.
+struct LoadChain {
+  const LoadChain* referrer = nullptr;
+  std::string location;
+  bool remote = false;  // fetched over HTTP: it may reference only http:// and https://
+  std::size_t depth = 0;
+};
+
+// Whether a document referenced from the referrer (null: the host's own document) may be
+// loaded: it must not be on the chain that led to it, must not nest deeper than the
+// limit, and a remote referrer may reference only http:// and https:// locations.
+bool ReferenceAllowed(const LoadChain* referrer, const std::string& location, const ClassifiedLocation& classified);
 
 // A name with its namespace, as the type queries answer them.
 using TypeAnswer = QualifiedName;
@@ -40,9 +58,13 @@ class WsdlClient {
   bool LoadReferencedDocument(const std::string& location, const std::string& baseLocation);
   bool LoadFile(const std::string& fileName);
   bool LoadHttp(const std::string& host, const std::string& target, std::int32_t port);
+  // Reads a document held in memory as if it had been read from the local location.
+  bool LoadBytes(const std::string& location, const std::string& bytes);
 
   const WsdlModel* Model() const { return model_.get(); }
   WsdlModel* Model() { return model_.get(); }
+  // Hands the model over to the caller; the client is left without one.
+  std::unique_ptr<WsdlModel> ReleaseModel();
   const std::string& BaseLocation() const { return baseLocation_; }
 
   // HTTP settings; text is UTF-8.
@@ -104,11 +126,18 @@ class WsdlClient {
   std::optional<std::vector<std::u16string>> StructDefinitions();
 
  private:
+  class ChainLoader;
+
   bool LoadClassified(const std::string& location);
   bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
 
   std::unique_ptr<WsdlModel> model_;
   std::string baseLocation_;
+  // While loading: the full location of the document and, for a referenced one, the
+  // chain of documents that referenced it.
+  std::string documentLocation_;
+  bool documentRemote_ = false;
+  const LoadChain* referrer_ = nullptr;
   std::string userAgent_ = kDefaultUserAgent;
   std::string extraHeaders_;
   std::int32_t timeout_ = kDefaultTimeoutMs;

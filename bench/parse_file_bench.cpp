@@ -1,0 +1,74 @@
+// How fast ParseFile turns a description into a model: the largest real-world documents
+// of the corpus, and a synthetic description when one is named by KX_BENCH_WSDL. The
+// documents are read into memory first, so the disk is not measured.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "component/wsdl_client.h"
+
+namespace {
+
+#ifndef KX_CORPUS_DIR
+#define KX_CORPUS_DIR ""
+#endif
+
+// The largest documents of the corpus that import nothing, so that one read is the whole
+// document.
+const char* const kCorpusDocuments[] = {
+    "wasabi/workday.wsdl",
+    "savon/edialog.xml",
+    "gowsdl/ec2.wsdl",
+    "salesforce/partner.wsdl",
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void ParseDocument(benchmark::State& state, const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  if (bytes.empty()) {
+    state.SkipWithError(("cannot read " + path).c_str());
+    return;
+  }
+  const std::string location = "file://" + path;
+  for (auto _ : state) {
+    kx::WsdlClient client;
+    const bool loaded = client.LoadBytes(location, bytes);
+    benchmark::DoNotOptimize(loaded);
+    if (!loaded) {
+      state.SkipWithError("the document did not load");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+int RegisterBenchmarks() {
+  for (const char* document : kCorpusDocuments) {
+    const std::string path = std::string(KX_CORPUS_DIR) + "/" + document;
+    if (!std::filesystem::exists(path)) continue;
+    benchmark::RegisterBenchmark((std::string("ParseFile/") + document).c_str(),
+                                 [path](benchmark::State& state) { ParseDocument(state, path); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  if (const char* synthetic = std::getenv("KX_BENCH_WSDL")) {
+    const std::string path = synthetic;
+    benchmark::RegisterBenchmark("ParseFile/synthetic", [path](benchmark::State& state) { ParseDocument(state, path); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}
+
+const int registered = RegisterBenchmarks();
+
+}  // namespace
