@@ -65,14 +65,15 @@ class SchemaRecord final : public ElementHandler {
   PrefixMap prefixes;    // in scope at the `schema` start tag
 
  private:
-  // Registers a global declaration unless its name is taken; a later duplicate is kept
-  // here until the model goes, since the reader still routes its subtree to it.
+  // Registers a global declaration unless its name is taken.
   template <typename Record>
-  Record* Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record, const std::u16string& name);
+  Record* Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record);
   void MergeReference(std::u16string_view elementName, const AttributeMap& attributes);
 
   const ReferenceLoader* loader_ = nullptr;
-  std::vector<std::unique_ptr<ElementHandler>> discarded_;
+  // A later duplicate declaration still receives its subtree's events, so it is kept
+  // here until the next global child starts; by then its element has ended.
+  std::unique_ptr<ElementHandler> discarded_;
 };
 
 }  // namespace kx

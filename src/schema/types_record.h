@@ -41,11 +41,13 @@ class TypesRecord final : public ElementHandler {
   const SchemaSet& Schemas() const { return schemas_; }
 
  private:
-  std::unique_ptr<SchemaRecord> NewSchema(const std::u16string& namespaceUri);
+  SchemaRecord* Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
+                      const AttributeMap& attributes, const PrefixMap& prefixes);
 
   SchemaSet schemas_;
   const ReferenceLoader* loader_ = nullptr;
-  std::vector<std::unique_ptr<SchemaRecord>> discarded_;
+  // A root schema whose namespace is taken is read but not entered; see SchemaRecord.
+  std::unique_ptr<SchemaRecord> discarded_;
 };
 
 }  // namespace kx

@@ -1,0 +1,95 @@
+// Reading of complex types and their complex or simple content.
+#include "schema/complex_type_decl.h"
+
+#include "schema/schema_reading.h"
+
+namespace kx {
+
+using namespace schema_reading;
+
+namespace {
+
+bool IsModelGroupName(std::u16string_view localName) {
+  return localName == u"sequence" || localName == u"all" || localName == u"choice";
+}
+
+}  // namespace
+
+ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                               const std::u16string&, const AttributeMap& attributes,
+                                               const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri)) return nullptr;
+  if (IsModelGroupName(localName)) return &group;
+  if (localName != u"attribute") return nullptr;
+  hasArrayTypeRef = false;
+  if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
+    hasArrayTypeRef = true;
+    const QualifiedName resolved =
+        Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
+    if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
+      arrayAttribute.ReadAttributes(attributes, prefixes);
+      return &arrayAttribute;
+    }
+  }
+  AttributeDecl* attribute = Append(this->attributes);
+  attribute->ReadAttributes(attributes, prefixes);
+  return attribute;
+}
+
+void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* base = FindAttribute(attributes, elementName_, u"base");
+  if (base == nullptr) return;
+  std::optional<QualifiedName> resolved = ResolveQualifiedValue(*base, prefixes);
+  if (!resolved) {
+    Fail(elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
+                                      : u"Unresolvable namespace for attribute 'base' on element: 'restriction'");
+  }
+  baseName = std::move(resolved->localName);
+  baseNamespace = std::move(resolved->namespaceUri);
+}
+
+ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                          const std::u16string&, const AttributeMap& attributes,
+                                          const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri)) return nullptr;
+  if (localName == u"restriction") {
+    derivation = u"res";
+    restriction.ReadAttributes(attributes, prefixes);
+    return &restriction;
+  }
+  if (localName == u"extension") {
+    derivation = u"ext";
+    extension.ReadAttributes(attributes, prefixes);
+    return &extension;
+  }
+  return nullptr;
+}
+
+ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                             const std::u16string&, const AttributeMap& attributes,
+                                             const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri)) return nullptr;
+  if (IsModelGroupName(localName)) return &group;
+  if (localName == u"complexContent" || localName == u"simpleContent") {
+    hasContentModel = true;
+    contentIsComplex = localName == u"complexContent";
+    return &content;
+  }
+  if (localName == u"attribute") {
+    AttributeDecl* attribute = Append(this->attributes);
+    attribute->ReadAttributes(attributes, prefixes);
+    return attribute;
+  }
+  return nullptr;
+}
+
+void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  if (const std::u16string* found = FindAttribute(attributes, u"complexType", u"name")) name = *found;
+  if (const std::u16string* base = FindAttribute(attributes, u"complexType", u"base")) {
+    QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
+    baseName = std::move(resolved.localName);
+    baseNamespace = std::move(resolved.namespaceUri);
+  }
+}
+
+}  // namespace kx

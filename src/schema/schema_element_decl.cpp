@@ -1,0 +1,30 @@
+// Reading of global element declarations.
+#include "schema/schema_element_decl.h"
+
+#include "schema/schema_reading.h"
+
+namespace kx {
+
+using namespace schema_reading;
+
+ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                               const std::u16string&, const AttributeMap& attributes,
+                                               const PrefixMap& prefixes) {
+  return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
+}
+
+void SchemaElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* found = FindAttribute(attributes, u"element", u"name");
+  if (found == nullptr) Fail(u"Required attribute 'name' missing on element: 'element'.");
+  name = *found;
+  if (const std::u16string* type = FindAttribute(attributes, u"element", u"type")) {
+    QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'element'");
+    typeName = std::move(resolved.localName);
+    typeNamespace = std::move(resolved.namespaceUri);
+  } else {
+    typeName.clear();
+    typeNamespace = GetNamespace();
+  }
+}
+
+}  // namespace kx

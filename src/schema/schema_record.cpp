@@ -1,0 +1,129 @@
+// Reading of a `schema` element: registration of its global declarations (the first of
+// a name stays) and the merge of included and imported documents.
+#include "schema/schema_record.h"
+
+#include "retrieval/reference_loader.h"
+#include "retrieval/utf8.h"
+#include "schema/loaded_schemas.h"
+#include "schema/schema_reading.h"
+#include "schema/schema_set.h"
+#include "wsdl/wsdl_model.h"
+
+namespace kx {
+
+using namespace schema_reading;
+
+SchemaRecord::~SchemaRecord() = default;
+
+template <typename Record>
+Record* SchemaRecord::Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record) {
+  Record* raw = record.get();
+  try {
+    const auto at = map.lower_bound(raw->name);
+    if (at != map.end() && at->first == raw->name) {
+      discarded_ = std::move(record);
+    } else {
+      map.emplace_hint(at, raw->name, std::move(record));
+    }
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure(MemoryAllocationFault());
+  }
+  return raw;
+}
+
+ElementHandler* SchemaRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                          const std::u16string&, const AttributeMap& attributes,
+                                          const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri)) return nullptr;
+  if (localName == u"element") {
+    auto element = New<SchemaElementDecl>();
+    element->SetNamespace(targetNamespace);
+    element->ReadAttributes(attributes, prefixes);
+    return Register(elements, std::move(element));
+  }
+  if (localName == u"complexType") {
+    if (FindAttribute(attributes, u"complexType", u"name") == nullptr) {
+      Fail(u"Required attribute 'name' missing on element: 'complexType'.");
+    }
+    auto type = New<ComplexTypeDecl>();
+    type->SetNamespace(targetNamespace);
+    type->ReadAttributes(attributes, prefixes);
+    return Register(complexTypes, std::move(type));
+  }
+  if (localName == u"simpleType") {
+    if (FindAttribute(attributes, u"simpleType", u"name") == nullptr) {
+      Fail(u"Required attribute 'name' missing on element: 'simpleType'.");
+    }
+    auto type = New<SimpleTypeDecl>();
+    type->SetNamespace(targetNamespace);
+    type->ReadAttributes(attributes, prefixes);
+    return Register(simpleTypes, std::move(type));
+  }
+  if (localName == u"include" || localName == u"import") MergeReference(localName, attributes);
+  return nullptr;
+}
+
+void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* found = FindAttribute(attributes, u"schema", u"targetNamespace");
+  if (found == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
+  targetNamespace = *found;
+  if (const std::u16string* form = FindAttribute(attributes, u"schema", u"elementFormDefault")) {
+    elementFormDefault = *form;
+  }
+  this->prefixes = prefixes;
+}
+
+void SchemaRecord::MergeReference(std::u16string_view elementName, const AttributeMap& attributes) {
+  const std::u16string* schemaLocation = FindAttribute(attributes, elementName, u"schemaLocation");
+  if (schemaLocation == nullptr) return;
+  std::unique_ptr<WsdlModel> loaded;
+  if (loader_ != nullptr) loaded = loader_->Load(EncodeUtf8(*schemaLocation), location);
+  // Unlike the other schema faults this one reaches the caller with its text.
+  if (loaded == nullptr) {
+    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
+                                 u"Unable to process document referenced in 'include' element.");
+  }
+  if (SchemaSet* schemas = LoadedSchemas(*loaded)) MergeDeclarations(*schemas);
+  // What was not taken over goes with the loaded model.
+}
+
+void SchemaRecord::MergeDeclarations(SchemaSet& loaded) {
+  // Node handover: a name already present keeps its record, and the loaded one stays in
+  // its own map; nothing is copied or allocated.
+  for (auto& [ns, schema] : loaded.schemas) {
+    complexTypes.merge(schema->complexTypes);
+    elements.merge(schema->elements);
+    simpleTypes.merge(schema->simpleTypes);
+  }
+}
+
+const ComplexTypeDecl* SchemaRecord::FindComplexType(std::u16string_view name) const {
+  const auto at = complexTypes.find(name);
+  return at == complexTypes.end() ? nullptr : at->second.get();
+}
+
+const SchemaElementDecl* SchemaRecord::FindElement(std::u16string_view name) const {
+  const auto at = elements.find(name);
+  return at == elements.end() ? nullptr : at->second.get();
+}
+
+const SimpleTypeDecl* SchemaRecord::FindSimpleType(std::u16string_view name) const {
+  const auto at = simpleTypes.find(name);
+  return at == simpleTypes.end() ? nullptr : at->second.get();
+}
+
+const SchemaElementDecl* SchemaRecord::FindElementInNamespace(std::u16string_view name,
+                                                              std::u16string_view namespaceUri) const {
+  const SchemaElementDecl* element = FindElement(name);
+  return element != nullptr && element->GetNamespace() == namespaceUri ? element : nullptr;
+}
+
+std::vector<std::u16string> SchemaRecord::EnumerationTypeNames() const {
+  std::vector<std::u16string> names;
+  for (const auto& [name, type] : simpleTypes) {
+    if (type->IsEnumeration()) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace kx

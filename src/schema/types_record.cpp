@@ -1,0 +1,56 @@
+// Reading of the `schema` children of `types`, and of a stand-alone schema document.
+#include "schema/types_record.h"
+
+#include "schema/schema_reading.h"
+
+namespace kx {
+
+using namespace schema_reading;
+
+SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
+                                 const AttributeMap& attributes, const PrefixMap& prefixes) {
+  record->SetNamespace(namespaceUri);
+  record->location = schemas_.location;
+  record->SetReferenceLoader(loader_);
+  record->ReadAttributes(attributes, prefixes);
+  SchemaRecord* raw = record.get();
+  const auto at = schemas_.schemas.lower_bound(raw->targetNamespace);
+  if (at != schemas_.schemas.end() && at->first == raw->targetNamespace) {
+    discarded_ = std::move(record);
+  } else {
+    schemas_.schemas.emplace_hint(at, raw->targetNamespace, std::move(record));
+  }
+  return raw;
+}
+
+ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                         const std::u16string&, const AttributeMap& attributes,
+                                         const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
+  const std::u16string* targetNamespace = FindAttribute(attributes, u"schema", u"targetNamespace");
+  if (targetNamespace == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
+  // A further schema of a known namespace adds to the record already there.
+  const auto existing = schemas_.schemas.find(*targetNamespace);
+  if (existing != schemas_.schemas.end()) return existing->second.get();
+  try {
+    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes);
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure(MemoryAllocationFault());
+  }
+}
+
+ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
+                                              const AttributeMap& attributes, const PrefixMap& prefixes) {
+  if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
+  if (attributes.FindValue(namespaceUri, u"schema", u"targetNamespace") == nullptr) {
+    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
+                                 u"Required attribute 'targetNamespace' missing on element: 'schema'.");
+  }
+  try {
+    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes);
+  } catch (const std::bad_alloc&) {
+    throw MemoryAllocationFault();
+  }
+}
+
+}  // namespace kx
