@@ -27,6 +27,7 @@ class MemoryLoader final : public ReferenceLoader {
     if (found == documents.end()) return nullptr;
     auto model = std::make_unique<WsdlModel>();
     model->SetDocumentLocation(location);
+    model->SetReferenceLoader(this);
     DocumentHandler handler(model.get());
     XmlReader reader;
     reader.Parse(found->second.data(), found->second.size(), &handler);
@@ -51,16 +52,11 @@ TEST(SchemaIncludeTest, AsksForTheLocationRelativeToTheSchemasDocument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    MemoryLoader loader;
-    loader.documents[c.request + std::string()] = "";
+    MemoryLoader loader;  // holds no document, so the load fails after the request
     TypesRoot root;
     root.types.SetLocation("dir/main.wsdl");
     root.types.SetReferenceLoader(&loader);
-    try {
-      Parse(root, OneSchema(c.reference));
-    } catch (const ZRWebServicesDescFault& fault) {
-      EXPECT_EQ(U8(fault.Message()), "Unable to process document referenced in 'include' element.");
-    }
+    EXPECT_THROW(Parse(root, OneSchema(c.reference)), ZRWebServicesDescFault);
     EXPECT_EQ(loader.requests, std::vector<std::string>{c.request});
   }
 }
@@ -85,6 +81,89 @@ TEST(SchemaIncludeTest, WithoutALoaderAReferenceFailsLikeAnUnloadableDocument) {
     EXPECT_EQ(U8(fault.Code()), "WSDL Schema Error");
     EXPECT_EQ(U8(fault.Message()), "Unable to process document referenced in 'include' element.");
   }
+}
+
+constexpr char kIncludedSchema[] =
+    "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
+    "<xsd:complexType name='Early'><xsd:sequence><xsd:element name='fromIncluded'/></xsd:sequence>"
+    "</xsd:complexType>"
+    "<xsd:complexType name='Late'><xsd:sequence><xsd:element name='fromIncluded'/></xsd:sequence>"
+    "</xsd:complexType>"
+    "<xsd:complexType name='OnlyThere'/>"
+    "<xsd:element name='Shared' type='xsd:int'/>"
+    "<xsd:simpleType name='Code'><xsd:restriction base='xsd:string'><xsd:enumeration value='a'/>"
+    "</xsd:restriction></xsd:simpleType>"
+    "</xsd:schema>";
+
+constexpr char kImportedDescription[] =
+    "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' targetNamespace='urn:w'><types>"
+    "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:b'>"
+    "<xsd:complexType name='FromB'/></xsd:schema>"
+    "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a'>"
+    "<xsd:complexType name='FromA'/><xsd:complexType name='FromB'><xsd:attribute name='a'/></xsd:complexType>"
+    "</xsd:schema></types></definitions>";
+
+std::string NamesOfFirstMembers(const ComplexTypeDecl* type) {
+  if (type == nullptr) return "(none)";
+  std::string names;
+  for (const LocalElementDecl* element : type->group.FlattenElements()) names += U8(element->name);
+  return names;
+}
+
+TEST(SchemaIncludeTest, IncludedDeclarationsJoinTheSchemaAndTheFirstOfANameStays) {
+  MemoryLoader loader;
+  loader.documents["inc.xsd"] = kIncludedSchema;
+  TypesRoot root;
+  root.types.SetReferenceLoader(&loader);
+  Parse(root, OneSchema("<xsd:complexType name='Early'><xsd:sequence><xsd:element name='fromMain'/>"
+                        "</xsd:sequence></xsd:complexType>"
+                        "<xsd:include schemaLocation='inc.xsd'/>"
+                        "<xsd:complexType name='Late'><xsd:sequence><xsd:element name='fromMain'/>"
+                        "</xsd:sequence></xsd:complexType>"
+                        "<xsd:element name='Shared' type='xsd:string'/>"));
+  const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
+  // Declared before the include: kept. Declared after it: the included one was first.
+  EXPECT_EQ(NamesOfFirstMembers(schema.FindComplexType(u"Early")), "fromMain");
+  EXPECT_EQ(NamesOfFirstMembers(schema.FindComplexType(u"Late")), "fromIncluded");
+  EXPECT_EQ(NamesOfFirstMembers(schema.FindComplexType(u"OnlyThere")), "");
+  EXPECT_EQ(U8(schema.FindElement(u"Shared")->typeName), "int");
+  EXPECT_EQ(U8(schema.FindElement(u"Shared")->GetNamespace()), "urn:t");
+  EXPECT_EQ(schema.EnumerationTypeNames(), std::vector<std::u16string>{u"Code"});
+  EXPECT_EQ(schema.complexTypes.size(), 3u);
+}
+
+TEST(SchemaIncludeTest, EverySchemaOfAnImportedDescriptionMergesInNamespaceOrder) {
+  MemoryLoader loader;
+  loader.documents["other.wsdl"] = kImportedDescription;
+  TypesRoot root;
+  root.types.SetReferenceLoader(&loader);
+  Parse(root, OneSchema("<xsd:import namespace='urn:a' schemaLocation='other.wsdl'/>"));
+  const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
+  EXPECT_EQ(root.types.Schemas().schemas.size(), 1u);
+  ASSERT_NE(schema.FindComplexType(u"FromA"), nullptr);
+  // urn:a comes before urn:b, so its FromB (with an attribute) is the one taken.
+  ASSERT_NE(schema.FindComplexType(u"FromB"), nullptr);
+  EXPECT_EQ(schema.FindComplexType(u"FromB")->attributes.size(), 1u);
+  EXPECT_EQ(U8(schema.FindComplexType(u"FromA")->GetNamespace()), "urn:a");
+}
+
+TEST(SchemaIncludeTest, IncludesNestAndEachLevelResolvesAgainstItsOwnDocument) {
+  MemoryLoader loader;
+  loader.documents["a/first.xsd"] =
+      "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
+      "<xsd:include schemaLocation='second.xsd'/><xsd:element name='First'/></xsd:schema>";
+  loader.documents["second.xsd"] =
+      "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
+      "<xsd:element name='Second'/></xsd:schema>";
+  TypesRoot root;
+  root.types.SetLocation("main.wsdl");
+  root.types.SetReferenceLoader(&loader);
+  Parse(root, OneSchema("<xsd:include schemaLocation='a/first.xsd'/>"));
+  const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
+  EXPECT_NE(schema.FindElement(u"First"), nullptr);
+  EXPECT_NE(schema.FindElement(u"Second"), nullptr);
+  EXPECT_EQ(loader.requests,
+            (std::vector<std::string>{"a/first.xsd from main.wsdl", "second.xsd from a/first.xsd"}));
 }
 
 }  // namespace
