@@ -1,11 +1,23 @@
-// The model root. It accepts no child yet: the description records hang below it.
+// The model root: a definitions element, or a schema as the whole document.
 #include "wsdl/wsdl_model.h"
+
+#include "xml/namespaces.h"
 
 namespace kx {
 
-ElementHandler* WsdlModel::CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                                       const AttributeMap&, const PrefixMap&) {
-  return nullptr;
+void WsdlModel::SetDocumentLocation(std::string location) {
+  definitions_.SetBaseLocation(location);
+  documentLocation_ = std::move(location);
+}
+
+ElementHandler* WsdlModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                       const std::u16string&, const AttributeMap& attributes,
+                                       const PrefixMap& prefixes) {
+  if (namespaceUri == ns::kWsdl && localName == u"definitions") {
+    definitions_.ReadAttributes(attributes, prefixes);
+    return &definitions_;
+  }
+  return definitions_.Types().AcceptRootSchema(namespaceUri, localName, attributes, prefixes);
 }
 
 }  // namespace kx

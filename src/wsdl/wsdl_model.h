@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "wsdl/wsdl_definitions.h"
 #include "xml/element_handler.h"
 
 namespace kx {
+
+class ReferenceLoader;
 
 class WsdlModel final : public ElementHandler {
  public:
@@ -14,19 +17,26 @@ class WsdlModel final : public ElementHandler {
   WsdlModel(const WsdlModel&) = delete;
   WsdlModel& operator=(const WsdlModel&) = delete;
 
+  // A WSDL definitions element, or a stand-alone schema (a document referenced by an
+  // import or include), whose missing targetNamespace is passed to the caller.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixMap& prefixes) override;
 
-  // The document's base location, against which its references resolve.
-  void SetDocumentLocation(std::string location) { documentLocation_ = std::move(location); }
+  // The document's base location, against which its references resolve; the
+  // definitions and their schemas take it too.
+  void SetDocumentLocation(std::string location);
   const std::string& DocumentLocation() const { return documentLocation_; }
+  // Reads the documents that imports and includes refer to, during the parse only.
+  void SetReferenceLoader(const ReferenceLoader* loader) { definitions_.SetReferenceLoader(loader); }
 
-  const std::u16string& TargetNamespace() const { return targetNamespace_; }
+  WsdlDefinitions& Definitions() { return definitions_; }
+  const WsdlDefinitions& Definitions() const { return definitions_; }
+  const std::u16string& TargetNamespace() const { return definitions_.TargetNamespace(); }
 
  private:
   std::string documentLocation_;
-  std::u16string targetNamespace_;
+  WsdlDefinitions definitions_;
 };
 
 }  // namespace kx

@@ -1,0 +1,130 @@
+// Reading the SOAP binding extension elements. Every attribute is unqualified, so it sits
+// under the element's namespace and local name; only the address is also read from the
+// SOAP 1.2 binding namespace.
+#include "wsdl/soap_extensions.h"
+
+#include "wsdl/wsdl_reading.h"
+#include "xml/namespaces.h"
+
+namespace kx {
+
+namespace {
+
+// Copies the value when the attribute is present; an absent one leaves the field as it is.
+void ReadOptional(const AttributeMap& attributes, std::u16string_view element, std::u16string_view name,
+                  std::u16string& field) {
+  if (const std::u16string* value = attributes.FindValue(ns::kSoap11Binding, element, name)) field = *value;
+}
+
+// The message, part and use of a header or header fault, each required in this order,
+// then its optional encoding style and namespace.
+struct HeaderFields {
+  QualifiedName& message;
+  std::u16string& part;
+  std::u16string& use;
+  std::u16string& encodingStyle;
+};
+
+struct HeaderFaultTexts {
+  std::u16string_view element;
+  std::u16string_view messageMissing;
+  std::u16string_view messageUnresolvable;
+  std::u16string_view partMissing;
+  std::u16string_view useMissing;
+};
+
+constexpr HeaderFaultTexts kHeaderTexts{
+    u"header",
+    u"Required attribute 'message' missing on element: 'soap:header'",
+    u"Unresolvable namespace for attribute 'message' on element: 'soap:header'",
+    u"Required attribute 'part' missing on element: 'soap:header'",
+    u"Required attribute 'use' missing on element: 'soap:header'",
+};
+
+constexpr HeaderFaultTexts kHeaderFaultTexts{
+    u"headerfault",
+    u"Required attribute 'message' missing on element: 'soap:headerfault'",
+    u"Unresolvable namespace for attribute 'message' on element: 'soap:headerfault'",
+    u"Required attribute 'part' missing on element: 'soap:headerfault'",
+    u"Required attribute 'use' missing on element: 'soap:headerfault'",
+};
+
+// Returns the namespace attribute when present, for the caller's SetNamespace.
+const std::u16string* ReadHeaderFields(const AttributeMap& attributes, const PrefixMap& prefixes,
+                                       const HeaderFaultTexts& texts, HeaderFields fields) {
+  const std::u16string* message = attributes.FindValue(ns::kSoap11Binding, texts.element, u"message");
+  if (message == nullptr) RaiseFault(FaultForm::Passed, texts.messageMissing);
+  fields.message = ResolveOrRaise(*message, prefixes, FaultForm::Passed, texts.messageUnresolvable);
+  const std::u16string* part = attributes.FindValue(ns::kSoap11Binding, texts.element, u"part");
+  if (part == nullptr) RaiseFault(FaultForm::Passed, texts.partMissing);
+  fields.part = *part;
+  const std::u16string* use = attributes.FindValue(ns::kSoap11Binding, texts.element, u"use");
+  if (use == nullptr) RaiseFault(FaultForm::Passed, texts.useMissing);
+  fields.use = *use;
+  ReadOptional(attributes, texts.element, u"encodingStyle", fields.encodingStyle);
+  return attributes.FindValue(ns::kSoap11Binding, texts.element, u"namespace");
+}
+
+}  // namespace
+
+void SoapProtocolBinding::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  ReadOptional(attributes, u"binding", u"style", style_);
+  ReadOptional(attributes, u"binding", u"transport", transport_);
+}
+
+void SoapOperation::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  if (const std::u16string* action = attributes.FindValue(ns::kSoap11Binding, u"operation", u"soapAction")) {
+    soapAction_.clear();
+    soapAction_.reserve(action->size() + 2);
+    soapAction_.push_back(u'"');
+    soapAction_.append(*action);
+    soapAction_.push_back(u'"');
+  }
+  ReadOptional(attributes, u"operation", u"style", style_);
+}
+
+void SoapMessageBody::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  ReadOptional(attributes, u"body", u"parts", parts_);
+  ReadOptional(attributes, u"body", u"use", use_);
+  ReadOptional(attributes, u"body", u"encodingStyle", encodingStyle_);
+  ReadOptional(attributes, u"body", u"namespace", namespace_);
+}
+
+void SoapFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  ReadOptional(attributes, u"fault", u"name", name_);
+  ReadOptional(attributes, u"fault", u"use", use_);
+  ReadOptional(attributes, u"fault", u"encodingStyle", encodingStyle_);
+  if (const std::u16string* ns = attributes.FindValue(ns::kSoap11Binding, u"fault", u"namespace")) SetNamespace(*ns);
+}
+
+void SoapHeaderFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* ns =
+      ReadHeaderFields(attributes, prefixes, kHeaderFaultTexts, {message_, part_, use_, encodingStyle_});
+  if (ns != nullptr) SetNamespace(*ns);
+}
+
+void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* ns =
+      ReadHeaderFields(attributes, prefixes, kHeaderTexts, {message_, part_, use_, encodingStyle_});
+  if (ns != nullptr) SetNamespace(*ns);
+}
+
+ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                        const std::u16string&, const AttributeMap& attributes,
+                                        const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kSoap11Binding || localName != u"headerfault") return nullptr;
+  SoapHeaderFault* headerFault = headerFaults_.emplace_back(NewRecord<SoapHeaderFault>(FaultForm::Passed)).get();
+  headerFault->ReadAttributes(attributes, prefixes);
+  return headerFault;
+}
+
+void SoapAddressElement::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  const std::u16string* location = attributes.FindValue(ns::kSoap11Binding, u"address", u"location");
+  if (location == nullptr) location = attributes.FindValue(ns::kSoap12Binding, u"address", u"location");
+  if (location == nullptr) {
+    RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'soap:address'");
+  }
+  location_ = *location;
+}
+
+}  // namespace kx

@@ -1,0 +1,124 @@
+// Reading the definitions element and its children, and merging imported descriptions.
+#include "wsdl/wsdl_definitions.h"
+
+#include "retrieval/reference_loader.h"
+#include "retrieval/utf8.h"
+#include "wsdl/wsdl_model.h"
+#include "xml/namespaces.h"
+
+namespace kx {
+
+namespace {
+
+// A named child of the definitions: the name is required, the first of a name stays.
+template <class Record, class... Extra>
+Record* NewNamedChild(RecordMap<Record>& map, const AttributeMap& attributes, std::u16string_view element,
+                      std::u16string_view missingName, std::unique_ptr<ElementHandler>& discarded,
+                      Extra&&... extra) {
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, element, u"name");
+  if (name == nullptr) RaiseFault(FaultForm::Passed, missingName);
+  return EnterFirstStays(map, *name, NewRecord<Record>(FaultForm::Passed, *name, std::forward<Extra>(extra)...),
+                         discarded);
+}
+
+// Moves in each record whose name is not taken yet; the others stay in from.
+template <class Record>
+void AdoptFirstStays(RecordMap<Record>& into, RecordMap<Record>& from) {
+  for (auto& [name, record] : from) {
+    auto at = into.lower_bound(name);
+    if (at != into.end() && at->first == name) continue;
+    into.emplace_hint(at, name, std::move(record));
+  }
+}
+
+}  // namespace
+
+WsdlDefinitions::WsdlDefinitions() = default;
+WsdlDefinitions::~WsdlDefinitions() = default;
+
+void WsdlDefinitions::SetBaseLocation(std::string location) {
+  types_.SetLocation(location);
+  baseLocation_ = std::move(location);
+}
+
+void WsdlDefinitions::SetReferenceLoader(const ReferenceLoader* loader) {
+  loader_ = loader;
+  types_.SetReferenceLoader(loader);
+}
+
+void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"definitions", u"name")) name_ = *name;
+  if (const std::u16string* tns = attributes.FindValue(ns::kWsdl, u"definitions", u"targetNamespace")) {
+    targetNamespace_ = *tns;
+  }
+  for (const auto& [prefix, uri] : prefixes) {
+    std::u16string& stored = prefixesByUri_[uri];
+    stored = prefix;
+    for (char16_t& c : stored) {
+      if (c == u'-') c = u'_';
+    }
+  }
+}
+
+ElementHandler* WsdlDefinitions::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                             const std::u16string&, const AttributeMap& attributes,
+                                             const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kWsdl) return nullptr;
+  ElementHandler* child = nullptr;
+  if (localName == u"message") {
+    child = NewNamedChild(messages_, attributes, u"message", u"Required attribute 'name' missing on element: 'message'.",
+                          discarded_, &types_);
+  } else if (localName == u"portType") {
+    child = NewNamedChild(portTypes_, attributes, u"portType",
+                          u"Required attribute 'name' missing on element: 'portType'.", discarded_);
+  } else if (localName == u"binding") {
+    child = NewNamedChild(bindings_, attributes, u"binding", u"Required attribute 'name' missing on element: 'binding'.",
+                          discarded_);
+  } else if (localName == u"service") {
+    child = NewNamedChild(services_, attributes, u"service", u"Required attribute 'name' missing on element: 'service'.",
+                          discarded_);
+  } else if (localName == u"types") {
+    types_.SetNamespace(targetNamespace_);
+    types_.SetLocation(baseLocation_);
+    return &types_;
+  } else if (localName == u"import") {
+    Import(attributes);
+    return nullptr;
+  } else {
+    return nullptr;
+  }
+  child->SetNamespace(targetNamespace_);
+  child->ReadAttributes(attributes, prefixes);
+  return child;
+}
+
+void WsdlDefinitions::Import(const AttributeMap& attributes) {
+  if (attributes.FindValue(ns::kWsdl, u"import", u"namespace") == nullptr) {
+    RaiseFault(FaultForm::Passed, u"Required attribute 'namespace' missing on element: 'import'.");
+  }
+  const std::u16string* location = attributes.FindValue(ns::kWsdl, u"import", u"location");
+  if (location == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'.");
+  std::unique_ptr<WsdlModel> imported;
+  if (loader_ != nullptr) imported = loader_->Load(EncodeUtf8(*location), baseLocation_);
+  if (imported == nullptr) {
+    RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element.");
+  }
+  Merge(imported->Definitions());
+  // What was not taken goes with the imported model.
+}
+
+void WsdlDefinitions::Merge(WsdlDefinitions& imported) {
+  types_.Schemas().AdoptSchemas(imported.types_.Schemas());
+  for (auto& [name, message] : imported.messages_) message->SetTypes(&types_);
+  AdoptFirstStays(messages_, imported.messages_);
+  AdoptFirstStays(portTypes_, imported.portTypes_);
+  AdoptFirstStays(bindings_, imported.bindings_);
+  AdoptFirstStays(services_, imported.services_);
+  for (auto& [uri, prefix] : imported.prefixesByUri_) {
+    auto at = prefixesByUri_.lower_bound(uri);
+    if (at != prefixesByUri_.end() && at->first == uri) continue;
+    prefixesByUri_.emplace_hint(at, uri, std::move(prefix));
+  }
+}
+
+}  // namespace kx

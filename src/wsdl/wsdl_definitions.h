@@ -1,0 +1,89 @@
+// The definitions element of a description: its names, the prefixes declared on it, its
+// types section, and the messages, port types, bindings and services by name, with
+// those of imported descriptions merged in.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "schema/types_record.h"
+#include "wsdl/wsdl_binding.h"
+#include "wsdl/wsdl_message.h"
+#include "wsdl/wsdl_port_type.h"
+#include "wsdl/wsdl_reading.h"
+#include "wsdl/wsdl_service.h"
+#include "xml/element_handler.h"
+
+namespace kx {
+
+class ReferenceLoader;
+
+// Namespace URI → prefix.
+using UriPrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
+
+class WsdlDefinitions final : public ElementHandler {
+ public:
+  WsdlDefinitions();
+  ~WsdlDefinitions() override;
+  WsdlDefinitions(const WsdlDefinitions&) = delete;
+  WsdlDefinitions& operator=(const WsdlDefinitions&) = delete;
+
+  // Children in the WSDL namespace only. Faults are passed to the caller of the load.
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+  // name and targetNamespace, and the prefixes in scope by namespace URI.
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  const std::u16string& Name() const { return name_; }
+  const std::u16string& TargetNamespace() const { return targetNamespace_; }
+
+  // The prefixes in scope on the definitions element, '-' written as '_'; a later prefix
+  // of the same URI wins. Generation adds the prefixes it makes up.
+  const UriPrefixMap& PrefixesByUri() const { return prefixesByUri_; }
+  UriPrefixMap& MutablePrefixesByUri() { return prefixesByUri_; }
+
+  const RecordMap<WsdlMessage>& Messages() const { return messages_; }
+  const RecordMap<WsdlPortType>& PortTypes() const { return portTypes_; }
+  const RecordMap<WsdlBinding>& Bindings() const { return bindings_; }
+  const RecordMap<WsdlService>& Services() const { return services_; }
+  const WsdlMessage* FindMessage(std::u16string_view name) const { return FindRecord(messages_, name); }
+  const WsdlPortType* FindPortType(std::u16string_view name) const { return FindRecord(portTypes_, name); }
+  const WsdlBinding* FindBinding(std::u16string_view name) const { return FindRecord(bindings_, name); }
+  const WsdlService* FindService(std::u16string_view name) const { return FindRecord(services_, name); }
+
+  TypesRecord& Types() { return types_; }
+  const TypesRecord& Types() const { return types_; }
+
+  // The location that relative import locations resolve against; the types section
+  // takes it too, for the schemas it makes.
+  void SetBaseLocation(std::string location);
+  const std::string& BaseLocation() const { return baseLocation_; }
+  // Reads imported descriptions; without one every import fails. Not owned.
+  void SetReferenceLoader(const ReferenceLoader* loader);
+
+  // Takes over what an imported description holds: its schemas, then its messages
+  // (bound to these types), port types, bindings, services and prefixes. Names already
+  // present here keep their records; the rest stays with imported.
+  void Merge(WsdlDefinitions& imported);
+
+ private:
+  void Import(const AttributeMap& attributes);
+
+  std::u16string name_;
+  std::u16string targetNamespace_;
+  UriPrefixMap prefixesByUri_;
+  RecordMap<WsdlMessage> messages_;
+  RecordMap<WsdlPortType> portTypes_;
+  RecordMap<WsdlBinding> bindings_;
+  RecordMap<WsdlService> services_;
+  TypesRecord types_;
+  std::string baseLocation_;
+  const ReferenceLoader* loader_ = nullptr;
+  std::unique_ptr<ElementHandler> discarded_;
+};
+
+}  // namespace kx

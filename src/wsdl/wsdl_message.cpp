@@ -1,0 +1,210 @@
+// Reading messages and parts, and unwrapping parts that name a wrapper element: a
+// global element whose anonymous complex type lists the real parameters. Faults here end
+// the load without a message.
+#include "wsdl/wsdl_message.h"
+
+#include "schema/schema_record.h"
+#include "schema/type_rules.h"
+#include "schema/types_record.h"
+#include "xml/namespaces.h"
+
+namespace kx {
+
+namespace {
+
+constexpr std::u16string_view kAnyName = u"any";
+
+std::u16string_view WildcardName(const AnyDecl& any) {
+  return any.id.empty() ? kAnyName : std::u16string_view(any.id);
+}
+
+std::u16string_view ParticleName(const LocalElementDecl& element);
+
+// The name under which an unwrapped element or attribute is entered. A named, untyped
+// declaration whose anonymous types each hold at most one particle and extend nothing
+// is named after its single inner element (by the same rule), or, while the name is
+// still empty, after its single inner wildcard. The last such type decides; a larger one
+// or an extension ends the search.
+template <class Declaration>
+std::u16string_view InnerParticleName(const Declaration& declaration) {
+  std::u16string_view name = declaration.name;
+  if (declaration.isRef || !declaration.typeName.empty()) return name;
+  for (const std::unique_ptr<ComplexTypeDecl>& type : declaration.anonymousComplexTypes) {
+    if (ParticleCount(*type) > 1 || type->content.IsExtension()) break;
+    const auto& elements = type->group.FlattenElements();
+    const auto& anys = type->group.FlattenAnys();
+    if (!elements.empty()) {
+      name = ParticleName(*elements.front());
+    } else if (!anys.empty() && name.empty()) {
+      name = WildcardName(*anys.front());
+    }
+  }
+  return name;
+}
+
+std::u16string_view ParticleName(const LocalElementDecl& element) { return InnerParticleName(element); }
+
+std::unique_ptr<WsdlPart> CopyPart(const WsdlPart& part) {
+  try {
+    return part.Clone();
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryFault(FaultForm::Dropped);
+  }
+}
+
+// Elements and wildcards of a model group, as the particle count sees them.
+std::size_t GroupParticles(const ModelGroup& group) {
+  return group.FlattenElements().size() + group.FlattenAnys().size();
+}
+
+}  // namespace
+
+WsdlPart::WsdlPart(std::u16string name) : declared_(std::make_shared<PartDeclaration>()) {
+  declared_->name = std::move(name);
+}
+
+void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  if (const std::u16string* type = attributes.FindValue(ns::kWsdl, u"part", u"type")) {
+    declared_->type = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
+                                     u"Unresolvable namespace for attribute 'type' on element: 'message'");
+    kind_ = PartKind::Type;
+  }
+  if (const std::u16string* element = attributes.FindValue(ns::kWsdl, u"part", u"element")) {
+    declared_->element = ResolveOrRaise(*element, prefixes, FaultForm::Dropped,
+                                        u"Unresolvable namespace for attribute 'element' on element: 'message'");
+    kind_ = PartKind::Element;
+  }
+}
+
+std::unique_ptr<WsdlPart> WsdlPart::Clone() const {
+  return std::unique_ptr<WsdlPart>(new WsdlPart(declared_, resolved_, kind_));
+}
+
+void WsdlPart::BecomeTypePart(QualifiedName type) {
+  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+  kind_ = PartKind::Type;
+}
+
+void WsdlPart::BecomeParticle(QualifiedName type) {
+  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+}
+
+WsdlMessage::~WsdlMessage() = default;
+
+ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                         const std::u16string&, const AttributeMap& attributes,
+                                         const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kWsdl || localName != u"part") return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part", u"name");
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'part'.");
+  std::unique_ptr<WsdlPart> part = NewRecord<WsdlPart>(FaultForm::Dropped, *name);
+  part->SetNamespace(GetNamespace());
+  part->ReadAttributes(attributes, prefixes);
+  if (firstPart_ == nullptr) firstPart_ = part.get();
+  wrapped_ = false;
+  switch (part->Kind()) {
+    case PartKind::Type: {
+      // The name lives in the declaration, which the ordered copy keeps alive.
+      const std::u16string_view keyName = part->Name();
+      return Enter(std::move(part), keyName).part;
+    }
+    case PartKind::Element:
+      return ResolveElementPart(std::move(part));
+    case PartKind::None:
+      break;
+  }
+  // Neither type nor element: nothing to enter.
+  Release(std::move(part));
+  return nullptr;
+}
+
+WsdlMessage::Entered WsdlMessage::Enter(std::unique_ptr<WsdlPart> part, std::u16string_view keyName) {
+  std::unique_ptr<WsdlPart> copy = CopyPart(*part);
+  copy->SetNamespace(GetNamespace());
+  std::u16string key(orderedParts_.size() + 1, u'z');
+  key.push_back(u'_');
+  key.append(keyName);
+  // Every key is longer than those before it, so it is always new and sorts last.
+  auto ordered = orderedParts_.emplace_hint(orderedParts_.end(), std::move(key), std::move(copy));
+  orderedEntries_.push_back(ordered);
+  if (!partNames_.empty()) partNames_.push_back(u' ');
+  partNames_.append(keyName);
+
+  Entered entered{nullptr, ordered->second.get()};
+  auto at = parts_.lower_bound(keyName);
+  if (at != parts_.end() && at->first == keyName) {
+    Release(std::move(part));
+  } else {
+    entered.part = part.get();
+    parts_.emplace_hint(at, std::u16string(keyName), std::move(part));
+  }
+  return entered;
+}
+
+void WsdlMessage::Release(std::unique_ptr<WsdlPart> part) {
+  if (part.get() == firstPart_) retired_.push_back(std::move(part));
+}
+
+void WsdlMessage::FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message) {
+  firstPart_ = nullptr;
+  part.reset();
+  RaiseFault(FaultForm::Dropped, message);
+}
+
+WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
+  wrapped_ = true;
+  wrapperElement_ = part->Element();
+  if (part->Element().localName.empty()) {
+    FailElementPart(std::move(part), u"Required attribute 'element' missing on element: 'part'.");
+  }
+  const SchemaRecord* schema = types_ != nullptr ? types_->Schemas().FindSchema(part->Element().namespaceUri) : nullptr;
+  if (schema == nullptr) {
+    FailElementPart(std::move(part), u"Attribute 'element' on element 'part' refered to a wrong schema");
+  }
+  const SchemaElementDecl* element = schema->FindElement(part->Element().localName);
+  if (element == nullptr) FailElementPart(std::move(part), u"Required 'element' missing in the schema");
+
+  if (!element->typeName.empty()) {
+    wrapped_ = false;
+    part->BecomeTypePart(QualifiedName{element->typeNamespace, element->typeName});
+    const std::u16string_view keyName = part->Name();
+    return Enter(std::move(part), keyName).part;
+  }
+
+  // Without an anonymous structure, or with one that holds nothing, the part vanishes.
+  if (element->anonymousComplexTypes.empty()) {
+    firstPart_ = nullptr;
+    return nullptr;
+  }
+  const ComplexTypeDecl& wrapper = *element->anonymousComplexTypes.front();
+  const ModelGroup& restricted = wrapper.content.restriction.group;
+  const bool fromRestriction = GroupParticles(restricted) > 0;
+  if (!fromRestriction && wrapper.attributes.empty() && GroupParticles(wrapper.group) == 0) {
+    firstPart_ = nullptr;
+    return nullptr;
+  }
+
+  // One part per particle: elements, then wildcards, then attributes. Each is a copy of
+  // the wrapper part that refers to the particle's type.
+  const ModelGroup& group = fromRestriction ? restricted : wrapper.group;
+  WsdlPart* last = nullptr;
+  auto enterParticle = [&](std::u16string_view name, QualifiedName type) {
+    std::unique_ptr<WsdlPart> particle = CopyPart(*part);
+    particle->SetNamespace(GetNamespace());
+    particle->BecomeParticle(std::move(type));
+    last = Enter(std::move(particle), name).ordered;
+  };
+  for (const LocalElementDecl* particle : group.FlattenElements()) {
+    enterParticle(ParticleName(*particle), LocalElementType(*particle));
+  }
+  for (const AnyDecl* particle : group.FlattenAnys()) {
+    enterParticle(WildcardName(*particle), QualifiedName{std::u16string(ns::kXsd2001), u"string"});
+  }
+  for (const std::unique_ptr<AttributeDecl>& particle : wrapper.attributes) {
+    enterParticle(InnerParticleName(*particle), AttributeType(*particle));
+  }
+  firstPart_ = last;
+  return nullptr;
+}
+
+}  // namespace kx

@@ -1,0 +1,149 @@
+// Messages and their parts. A part that names a global element of anonymous structure
+// type (a "wrapped" element) is replaced by one part per particle of that type, so that
+// the parameters of a document/literal wrapped operation appear as plain parts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wsdl/wsdl_reading.h"
+#include "xml/element_handler.h"
+#include "xml/qualified_name.h"
+
+namespace kx {
+
+class TypesRecord;
+
+enum class PartKind { None, Type, Element };
+
+// What a part element said. Unwrapping makes many parts out of one, and the message keeps
+// a second copy of each, so the copies share this block instead of repeating its texts;
+// it is filled while the first part reads its attributes and never changed afterwards.
+struct PartDeclaration {
+  std::u16string name;
+  QualifiedName element;
+  QualifiedName type;
+};
+
+// The element and type of a part as resolution left them, shared the same way.
+struct PartReferences {
+  QualifiedName element;
+  QualifiedName type;
+};
+
+class WsdlPart final : public ElementHandler {
+ public:
+  explicit WsdlPart(std::u16string name);
+  WsdlPart(const WsdlPart&) = delete;
+  WsdlPart& operator=(const WsdlPart&) = delete;
+
+  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
+                              const AttributeMap&, const PrefixMap&) override {
+    return nullptr;
+  }
+  // type, then element; both optional, each resolved as a qualified name.
+  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+
+  // A part with the same fields; the namespace is left for the caller to give.
+  std::unique_ptr<WsdlPart> Clone() const;
+
+  // The name attribute. A part made by unwrapping keeps the name of the wrapper part;
+  // the particle's name is its key in the message.
+  const std::u16string& Name() const { return declared_->name; }
+  // As the attributes said, except that an element part whose element has a named type
+  // becomes a type part.
+  PartKind Kind() const { return kind_; }
+  // As read from the document.
+  const QualifiedName& DeclaredElement() const { return declared_->element; }
+  const QualifiedName& DeclaredType() const { return declared_->type; }
+  // Working copies: what resolution of a wrapped or typed element made of them.
+  const QualifiedName& Element() const { return resolved_ ? resolved_->element : declared_->element; }
+  const QualifiedName& Type() const { return resolved_ ? resolved_->type : declared_->type; }
+
+  // Refers to the type instead of the element, as an element of named type resolves.
+  void BecomeTypePart(QualifiedName type);
+  // Refers to the type of an unwrapped particle; the working element is emptied.
+  void BecomeParticle(QualifiedName type);
+
+ private:
+  WsdlPart(std::shared_ptr<PartDeclaration> declared, std::shared_ptr<const PartReferences> resolved, PartKind kind)
+      : declared_(std::move(declared)), resolved_(std::move(resolved)), kind_(kind) {}
+
+  // Written only by ReadAttributes, before any copy shares it.
+  std::shared_ptr<PartDeclaration> declared_;
+  // Null while the working copies equal the declared ones.
+  std::shared_ptr<const PartReferences> resolved_;
+  PartKind kind_ = PartKind::None;
+};
+
+// Ordering key → copy of a part; keys are "z"×(n+1) + "_" + name, so key order is the
+// order in which the parts were entered.
+using OrderedPartMap = std::map<std::u16string, std::unique_ptr<WsdlPart>, std::less<>>;
+
+class WsdlMessage final : public ElementHandler {
+ public:
+  // types: the types section of the definitions the message belongs to, where the
+  // elements of element parts are looked up. Not owned.
+  WsdlMessage(std::u16string name, const TypesRecord* types) : name_(std::move(name)), types_(types) {}
+  ~WsdlMessage() override;
+  WsdlMessage(const WsdlMessage&) = delete;
+  WsdlMessage& operator=(const WsdlMessage&) = delete;
+
+  // A part; see the .cpp for resolution of element parts. Faults end the load without a
+  // message.
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+                              const PrefixMap& prefixes) override;
+
+  const std::u16string& Name() const { return name_; }
+  // Parts by name (an unwrapped part under its particle's name); the first of a name stays.
+  const RecordMap<WsdlPart>& Parts() const { return parts_; }
+  const WsdlPart* FindPart(std::u16string_view name) const { return FindRecord(parts_, name); }
+  // Copies of the entered parts by ordering key, and the same entries in entry order.
+  const OrderedPartMap& OrderedParts() const { return orderedParts_; }
+  const std::vector<OrderedPartMap::const_iterator>& OrderedEntries() const { return orderedEntries_; }
+  // The names of the entered parts in document order, separated by single spaces.
+  const std::u16string& PartNames() const { return partNames_; }
+  // The first part read, or for an unwrapped message the copy made for its last
+  // particle; null when the last element part could not be resolved or was empty.
+  const WsdlPart* FirstPart() const { return firstPart_; }
+  // Set when the last part named an element that was not reduced to a named type.
+  bool Wrapped() const { return wrapped_; }
+  // The element that the last element part named.
+  const QualifiedName& WrapperElement() const { return wrapperElement_; }
+
+  // Where element parts are resolved; imports bind merged messages to the importing
+  // description's types.
+  void SetTypes(const TypesRecord* types) { types_ = types; }
+
+ private:
+  struct Entered {
+    WsdlPart* part;     // the part itself when the parts map took it, else null
+    WsdlPart* ordered;  // its copy in the ordered parts
+  };
+  // Enters the part under the key name; the part is consumed.
+  Entered Enter(std::unique_ptr<WsdlPart> part, std::u16string_view keyName);
+  // Resolves an element part against the schemas; the part is consumed. Returns the
+  // part when it entered the parts map, else null.
+  WsdlPart* ResolveElementPart(std::unique_ptr<WsdlPart> part);
+  // Drops a part that no map took. The first part may still point at it, and then it is
+  // kept until the message goes.
+  void Release(std::unique_ptr<WsdlPart> part);
+  // The clean-up of a failed element part, then the fault.
+  [[noreturn]] void FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message);
+
+  std::u16string name_;
+  const TypesRecord* types_;
+  RecordMap<WsdlPart> parts_;
+  OrderedPartMap orderedParts_;
+  std::vector<OrderedPartMap::const_iterator> orderedEntries_;
+  std::u16string partNames_;
+  const WsdlPart* firstPart_ = nullptr;
+  bool wrapped_ = false;
+  QualifiedName wrapperElement_;
+  std::vector<std::unique_ptr<WsdlPart>> retired_;
+};
+
+}  // namespace kx

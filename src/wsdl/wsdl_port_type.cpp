@@ -1,0 +1,100 @@
+// Reading port types and operations. Their faults end the load without a message.
+#include "wsdl/wsdl_port_type.h"
+
+#include "xml/namespaces.h"
+
+namespace kx {
+
+ParameterPositions SplitParameterOrder(std::u16string_view text) {
+  ParameterPositions positions;
+  std::int32_t next = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(u' ', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    if (end > start) {
+      positions.emplace(std::u16string(text.substr(start, end - start)), next);  // a repeat keeps its first
+      ++next;
+    }
+    start = end + 1;
+  }
+  return positions;
+}
+
+void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const bool input = elementName_ == u"input";
+  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, elementName_, u"name")) name_ = *name;
+  const std::u16string* message = attributes.FindValue(ns::kWsdl, elementName_, u"message");
+  if (message == nullptr) {
+    RaiseFault(FaultForm::Dropped, input ? u"Required attribute 'message' missing on element: 'input'"
+                                         : u"Required attribute 'message' missing on element: 'output'");
+  }
+  message_ = ResolveOrRaise(*message, prefixes, FaultForm::Dropped,
+                            input ? u"Unresolvable namespace for attribute 'message' on element: 'input'"
+                                  : u"Unresolvable namespace for attribute 'message' on element: 'output'");
+}
+
+void WsdlFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name");
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'");
+  name_ = *name;
+  const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault", u"message");
+  if (message == nullptr) {
+    RaiseFault(FaultForm::Dropped, u"Required attribute 'message' missing on element: 'fault'");
+  }
+  message_ = ResolveOrRaise(*message, prefixes, FaultForm::Dropped,
+                            u"Unresolvable namespace for attribute 'message' on element: 'fault'");
+}
+
+std::optional<std::int32_t> WsdlOperation::PositionOf(std::u16string_view partName) const {
+  auto at = positions_.find(partName);
+  if (at == positions_.end()) return std::nullopt;
+  return at->second;
+}
+
+void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+  const std::u16string* order = attributes.FindValue(ns::kWsdl, u"operation", u"parameterOrder");
+  if (order == nullptr) order = attributes.FindValue(ns::kWsdl, u"operation", u"paramorder");
+  if (order == nullptr) return;
+  parameterOrder_ = *order;
+  positions_ = SplitParameterOrder(parameterOrder_);
+}
+
+ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                           const std::u16string&, const AttributeMap& attributes,
+                                           const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kWsdl) return nullptr;
+  WsdlOperationMessage* message = nullptr;
+  if (localName == u"input") {
+    message = &input_;
+  } else if (localName == u"output") {
+    message = &output_;
+  } else if (localName == u"fault") {
+    const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name");
+    if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'.");
+    WsdlFault* fault = EnterFirstStays(faults_, *name, NewRecord<WsdlFault>(FaultForm::Dropped), discarded_);
+    fault->SetNamespace(GetNamespace());
+    fault->ReadAttributes(attributes, prefixes);
+    return fault;
+  } else {
+    return nullptr;
+  }
+  message->SetNamespace(GetNamespace());
+  message->ReadAttributes(attributes, prefixes);
+  return message;
+}
+
+ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                          const std::u16string&, const AttributeMap& attributes,
+                                          const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kWsdl || localName != u"operation") return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'.");
+  WsdlOperation* operation =
+      EnterFirstStays(operations_, *name, NewRecord<WsdlOperation>(FaultForm::Dropped, *name), discarded_);
+  operation->SetNamespace(GetNamespace());
+  operation->ReadAttributes(attributes, prefixes);
+  return operation;
+}
+
+}  // namespace kx

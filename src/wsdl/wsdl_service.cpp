@@ -1,0 +1,43 @@
+// Reading services and ports. A port's address may be in either SOAP binding namespace;
+// the version flag remembers which.
+#include "wsdl/wsdl_service.h"
+
+#include "xml/namespaces.h"
+
+namespace kx {
+
+void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+  const std::u16string* binding = attributes.FindValue(ns::kWsdl, u"port", u"binding");
+  if (binding == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'binding' missing on element: 'port'");
+  binding_ = ResolveOrRaise(*binding, prefixes, FaultForm::Dropped,
+                            u"Unresolvable namespace for attribute 'binding' on element: 'port'");
+}
+
+ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                      const std::u16string&, const AttributeMap& attributes,
+                                      const PrefixMap& prefixes) {
+  if (localName != u"address") return nullptr;
+  if (namespaceUri == ns::kSoap11Binding) {
+    version_ = SoapVersion::Soap11;
+  } else if (namespaceUri == ns::kSoap12Binding) {
+    version_ = SoapVersion::Soap12;
+  } else {
+    return nullptr;
+  }
+  address_.ReadAttributes(attributes, prefixes);
+  return &address_;
+}
+
+ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                         const std::u16string&, const AttributeMap& attributes,
+                                         const PrefixMap& prefixes) {
+  if (namespaceUri != ns::kWsdl || localName != u"port") return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port", u"name");
+  if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'.");
+  WsdlPort* port = EnterFirstStays(ports_, *name, NewRecord<WsdlPort>(FaultForm::Passed, *name), discarded_);
+  port->SetNamespace(GetNamespace());
+  port->ReadAttributes(attributes, prefixes);
+  return port;
+}
+
+}  // namespace kx
