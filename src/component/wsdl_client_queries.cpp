@@ -1,9 +1,8 @@
 // The query side of WsdlClient: selecting a service and port, the description-wide
 // lists, and the operation, type and generation answers on the selected port.
 //
-// The model does not hold the description records (services, bindings, port types,
-// messages, schemas) yet, so every lookup below them finds nothing: the queries answer
-// FALSE or empty, as they do for a name the document lacks.
+// The operation, type and generation answers below the selected port are not walked
+// yet: they answer FALSE or empty, as they do for a name the document lacks.
 #include <optional>
 #include <string>
 
@@ -15,11 +14,28 @@ namespace kx {
 
 namespace {
 
-// The location of the SOAP address of a port, looked up by service and port name; empty
-// when the service or the port does not exist. No services are read yet.
+// The location of the SOAP address of a port, whatever its SOAP version, looked up by
+// service and port name; empty when the service or the port does not exist.
 std::optional<std::u16string> FindPortLocation(const WsdlModel* model, const std::u16string& serviceName,
                                                const std::u16string& portName) {
-  return std::nullopt;
+  if (model == nullptr) return std::nullopt;
+  const WsdlService* service = model->Definitions().FindService(serviceName);
+  if (service == nullptr) return std::nullopt;
+  const WsdlPort* port = service->FindPort(portName);
+  if (port == nullptr) return std::nullopt;
+  return port->Address().Location();
+}
+
+// Each name followed by one space, in map order.
+template <class Map, class Keep>
+std::u16string NameList(const Map& records, Keep keep) {
+  std::u16string list;
+  for (const auto& [name, record] : records) {
+    if (!keep(*record)) continue;
+    list.append(name);
+    list.push_back(u' ');
+  }
+  return list;
 }
 
 }  // namespace
@@ -39,17 +55,22 @@ bool WsdlClient::SelectServicePort(const std::u16string& serviceName, const std:
 
 std::optional<std::u16string> WsdlClient::DefinitionsTns() const {
   if (!model_) return std::nullopt;
-  return model_->TargetNamespace();
+  return model_->Definitions().TargetNamespace();
 }
 
 std::optional<std::u16string> WsdlClient::ServiceList() const {
   if (!model_) return std::nullopt;
-  return std::u16string();
+  return NameList(model_->Definitions().Services(), [](const WsdlService&) { return true; });
 }
 
+// Only ports reachable over SOAP 1.1: a SOAP 1.2 address, or none, leaves a port out.
 std::optional<std::u16string> WsdlClient::PortList(const std::u16string& serviceName) const {
   if (!model_) return std::nullopt;
-  return std::u16string();
+  const WsdlService* service = model_->Definitions().FindService(serviceName);
+  if (service == nullptr) return std::u16string();
+  return NameList(service->Ports(), [](const WsdlPort& port) {
+    return port.Version() == SoapVersion::Soap11 && !port.Address().Location().empty();
+  });
 }
 
 std::optional<std::u16string> WsdlClient::MethodSoapAction(const std::u16string& method) const {
