@@ -8,11 +8,13 @@ namespace kx {
 using namespace schema_reading;
 
 void AnyDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
-  if (const std::u16string* found = FindAttribute(attributes, u"any", u"id")) id = *found;
-  if (const std::u16string* found = FindAttribute(attributes, u"any", u"namespace")) namespaceAttribute = *found;
-  if (const std::u16string* found = FindAttribute(attributes, u"any", u"minOccurs")) minOccurs = *found;
-  if (const std::u16string* found = FindAttribute(attributes, u"any", u"maxOccurs")) maxOccurs = *found;
-  if (const std::u16string* found = FindAttribute(attributes, u"any", u"processContents")) processContents = *found;
+  const auto [foundId, foundNamespace, minimum, maximum, process] = FindAttributes<5>(
+      attributes, u"any", {u"id", u"namespace", u"minOccurs", u"maxOccurs", u"processContents"});
+  if (foundId != nullptr) id = *foundId;
+  if (foundNamespace != nullptr) namespaceAttribute = *foundNamespace;
+  if (minimum != nullptr) minOccurs = *minimum;
+  if (maximum != nullptr) maxOccurs = *maximum;
+  if (process != nullptr) processContents = *process;
 }
 
 }  // namespace kx

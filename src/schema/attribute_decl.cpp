@@ -36,7 +36,8 @@ ElementHandler* AttributeDecl::CreateChild(const std::u16string& namespaceUri, c
 }
 
 void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
+  const auto [ref, found, type] = FindAttributes<3>(attributes, u"attribute", {u"ref", u"name", u"type"});
+  if (ref != nullptr) {
     QualifiedName resolved = Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     isRef = true;
     refName = std::move(resolved.localName);
@@ -45,11 +46,11 @@ void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixM
     nameNamespace = refNamespace;
     return;
   }
-  if (const std::u16string* found = FindAttribute(attributes, u"attribute", u"name")) {
+  if (found != nullptr) {
     name = *found;
     nameNamespace.clear();
   }
-  if (const std::u16string* type = FindAttribute(attributes, u"attribute", u"type")) {
+  if (type != nullptr) {
     QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
     typeName = std::move(resolved.localName);
     typeNamespace = std::move(resolved.namespaceUri);

@@ -84,8 +84,9 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
 }
 
 void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  if (const std::u16string* found = FindAttribute(attributes, u"complexType", u"name")) name = *found;
-  if (const std::u16string* base = FindAttribute(attributes, u"complexType", u"base")) {
+  const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
+  if (found != nullptr) name = *found;
+  if (base != nullptr) {
     QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
     baseName = std::move(resolved.localName);
     baseNamespace = std::move(resolved.namespaceUri);

@@ -14,14 +14,16 @@ ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri
 }
 
 void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  if (const std::u16string* found = FindAttribute(attributes, u"element", u"name")) {
+  const auto [found, ref, type, minimum, maximum] =
+      FindAttributes<5>(attributes, u"element", {u"name", u"ref", u"type", u"minOccurs", u"maxOccurs"});
+  if (found != nullptr) {
     name = *found;
-    if (const std::u16string* type = FindAttribute(attributes, u"element", u"type")) {
+    if (type != nullptr) {
       QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'element'");
       typeName = std::move(resolved.localName);
       typeNamespace = std::move(resolved.namespaceUri);
     }
-  } else if (const std::u16string* ref = FindAttribute(attributes, u"element", u"ref")) {
+  } else if (ref != nullptr) {
     QualifiedName resolved = Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'element'");
     isRef = true;
     name = std::move(resolved.localName);
@@ -29,8 +31,8 @@ void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const Pref
   } else {
     Fail(u"Required attribute 'name' or 'ref' missing on element: 'element'.");
   }
-  if (const std::u16string* found = FindAttribute(attributes, u"element", u"minOccurs")) minOccurs = *found;
-  if (const std::u16string* found = FindAttribute(attributes, u"element", u"maxOccurs")) maxOccurs = *found;
+  if (minimum != nullptr) minOccurs = *minimum;
+  if (maximum != nullptr) maxOccurs = *maximum;
 }
 
 }  // namespace kx

@@ -14,10 +14,10 @@ ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUr
 }
 
 void SchemaElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  const std::u16string* found = FindAttribute(attributes, u"element", u"name");
+  const auto [found, type] = FindAttributes<2>(attributes, u"element", {u"name", u"type"});
   if (found == nullptr) Fail(u"Required attribute 'name' missing on element: 'element'.");
   name = *found;
-  if (const std::u16string* type = FindAttribute(attributes, u"element", u"type")) {
+  if (type != nullptr) {
     QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'element'");
     typeName = std::move(resolved.localName);
     typeNamespace = std::move(resolved.namespaceUri);

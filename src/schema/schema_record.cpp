@@ -64,12 +64,10 @@ ElementHandler* SchemaRecord::CreateChild(const std::u16string& namespaceUri, co
 }
 
 void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  const std::u16string* found = FindAttribute(attributes, u"schema", u"targetNamespace");
+  const auto [found, form] = FindAttributes<2>(attributes, u"schema", {u"targetNamespace", u"elementFormDefault"});
   if (found == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
   targetNamespace = *found;
-  if (const std::u16string* form = FindAttribute(attributes, u"schema", u"elementFormDefault")) {
-    elementFormDefault = *form;
-  }
+  if (form != nullptr) elementFormDefault = *form;
   this->prefixes = prefixes;
 }
 

@@ -51,8 +51,9 @@ ElementHandler* SimpleTypeDecl::CreateChild(const std::u16string& namespaceUri, 
 }
 
 void SimpleTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
-  if (const std::u16string* found = FindAttribute(attributes, u"simpleType", u"name")) name = *found;
-  if (const std::u16string* base = FindAttribute(attributes, u"simpleType", u"base")) {
+  const auto [found, base] = FindAttributes<2>(attributes, u"simpleType", {u"name", u"base"});
+  if (found != nullptr) name = *found;
+  if (base != nullptr) {
     QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'simpleType'");
     baseName = std::move(resolved.localName);
     baseNamespace = std::move(resolved.namespaceUri);

@@ -87,6 +87,21 @@ TEST(SchemaReadingTest, EveryXmlSchemaNamespaceReadsAlike) {
   }
 }
 
+TEST(SchemaReadingTest, AttributeKeysAreTriedIn2001Then1999Then2000Order) {
+  // A 1999 element whose qualified attribute carries the key that an unqualified name
+  // attribute of a 2001 element would have: the 2001 key is tried first and wins.
+  TypesRoot root;
+  Parse(root, "<types xmlns:s='http://www.w3.org/1999/XMLSchema' xmlns:n='http://www.w3.org/2001/XMLSchema'>"
+              "<s:schema targetNamespace='urn:t'>"
+              "<s:element name='plain' type='s:int'/>"
+              "<s:element name='shadowed' n:elementname='winner'/>"
+              "</s:schema></types>");
+  const SchemaRecord& schema = OnlySchema(root);
+  EXPECT_NE(schema.FindElement(u"plain"), nullptr);
+  EXPECT_NE(schema.FindElement(u"winner"), nullptr);
+  EXPECT_EQ(schema.FindElement(u"shadowed"), nullptr);
+}
+
 TEST(SchemaReadingTest, SecondSchemaOfTheSameNamespaceAddsToTheFirst) {
   TypesRoot root;
   Parse(root, InTypes("<xsd:schema targetNamespace='urn:t'><xsd:complexType name='A'/></xsd:schema>"
