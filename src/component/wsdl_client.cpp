@@ -41,7 +41,17 @@ WsdlClient::~WsdlClient() = default;
 
 std::unique_ptr<WsdlModel> WsdlClient::ReleaseModel() { return std::move(model_); }
 
+// Records why loading the document at the location failed, and fails.
+bool WsdlClient::Fail(LoadReport::Reason reason, const std::string& location) {
+  LoadReport& report = Report();
+  report = LoadReport{};
+  report.reason = reason;
+  report.location = location;
+  return false;
+}
+
 bool WsdlClient::LoadLocation(const std::string& location) {
+  lastFailure_ = LoadReport{};
   baseLocation_ = kx::BaseLocation(location);
   return LoadClassified(location);
 }
@@ -53,6 +63,7 @@ bool WsdlClient::LoadReferencedDocument(const std::string& location, const std::
 }
 
 bool WsdlClient::LoadBytes(const std::string& location, const std::string& bytes) {
+  lastFailure_ = LoadReport{};
   baseLocation_ = kx::BaseLocation(location);
   documentLocation_ = location;
   documentRemote_ = false;
@@ -73,7 +84,8 @@ bool ReferenceAllowed(const LoadChain* referrer, const std::string& location, co
 
 bool WsdlClient::LoadClassified(const std::string& location) {
   const ClassifiedLocation classified = Classify(location);
-  if (classified.kind == LocationKind::None || !ReferenceAllowed(referrer_, location, classified)) return false;
+  if (classified.kind == LocationKind::None) return Fail(LoadReport::Reason::UnknownForm, location);
+  if (!ReferenceAllowed(referrer_, location, classified)) return Fail(LoadReport::Reason::NotAllowed, location);
   documentLocation_ = location;
   documentRemote_ = classified.kind != LocationKind::File;
   if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
@@ -83,12 +95,14 @@ bool WsdlClient::LoadClassified(const std::string& location) {
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
   const std::optional<std::string> bytes = ReadWholeFile(fileName);
-  if (!bytes) return false;
+  if (!bytes) return Fail(LoadReport::Reason::Unreadable, documentLocation_);
   return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
 }
 
 // Fetching over the network is not available in this build of the engine yet.
-bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) { return false; }
+bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) {
+  return Fail(LoadReport::Reason::Unreadable, documentLocation_);
+}
 
 // Replaces the model with a new one and reads the document into it. A syntax error or a
 // load failure gives false; the half-read model stays only where the caller asks.
@@ -99,7 +113,8 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
     return false;
   }
   model_->SetDocumentLocation(baseLocation_);
-  const LoadChain self{referrer_, documentLocation_, documentRemote_, referrer_ == nullptr ? 0 : referrer_->depth + 1};
+  const LoadChain self{referrer_, documentLocation_, documentRemote_, referrer_ == nullptr ? 0 : referrer_->depth + 1,
+                       &Report()};
   const ChainLoader loader(self);
   bool read = false;
   {
@@ -115,8 +130,13 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
       XmlReader reader;
       reader.Parse(bytes.data(), bytes.size(), &handler);
       read = true;
-    } catch (const XmlSyntaxError&) {
-    } catch (const LoadFailure&) {
+    } catch (const XmlSyntaxError& error) {
+      Fail(LoadReport::Reason::SyntaxError, documentLocation_);
+      Report().line = error.line;
+    } catch (const LoadFailure& failure) {
+      Fail(LoadReport::Reason::DroppedFault, documentLocation_);
+      Report().code = failure.Fault().Code();
+      Report().message = failure.Fault().Message();
     }
   }
   if (!read && !keepModelOnFailure) model_.reset();

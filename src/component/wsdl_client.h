@@ -23,6 +23,24 @@ inline constexpr std::int32_t kDefaultTimeoutMs = 100000;
 // host asked for; one more level fails like an unreadable document.
 inline constexpr std::size_t kMaxReferenceDepth = 16;
 
+// Why the last load failed, for tools that tell a person; the interface methods report
+// nothing but their flag.
+struct LoadReport {
+  enum class Reason {
+    None,
+    UnknownForm,   // not http://, https:// nor file://
+    Unreadable,    // the file could not be opened or the fetch failed
+    NotAllowed,    // a reference closing a cycle, nesting too deep, or remote to local
+    SyntaxError,   // line holds the line
+    DroppedFault,  // a fault that ends the load with FALSE; code and message hold it
+  };
+  Reason reason = Reason::None;
+  std::string location;  // the document that failed: a referenced one when it was one
+  std::uint32_t line = 0;
+  std::u16string code;
+  std::u16string message;
+};
+
 // One document being read, with the documents that led to it: a reference that names a
 // document on this chain closes a cycle.
 struct LoadChain {
@@ -30,6 +48,7 @@ struct LoadChain {
   std::string location;
   bool remote = false;  // fetched over HTTP: it may reference only http:// and https://
   std::size_t depth = 0;
+  LoadReport* report = nullptr;  // where the first failure below the host's document goes
 };
 
 // Whether a document referenced from the referrer (null: the host's own document) may be
@@ -66,6 +85,8 @@ class WsdlClient {
   // Hands the model over to the caller; the client is left without one.
   std::unique_ptr<WsdlModel> ReleaseModel();
   const std::string& BaseLocation() const { return baseLocation_; }
+  // The failure of the last load, of this document or of one it referenced.
+  const LoadReport& LastFailure() const { return lastFailure_; }
 
   // HTTP settings; text is UTF-8.
   const std::string& UserAgent() const { return userAgent_; }
@@ -138,6 +159,10 @@ class WsdlClient {
   std::string documentLocation_;
   bool documentRemote_ = false;
   const LoadChain* referrer_ = nullptr;
+  LoadReport lastFailure_;
+
+  bool Fail(LoadReport::Reason reason, const std::string& location);
+  LoadReport& Report() { return referrer_ != nullptr ? *referrer_->report : lastFailure_; }
   std::string userAgent_ = kDefaultUserAgent;
   std::string extraHeaders_;
   std::int32_t timeout_ = kDefaultTimeoutMs;

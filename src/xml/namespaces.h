@@ -16,6 +16,10 @@ inline constexpr std::u16string_view kXsd1999 = u"http://www.w3.org/1999/XMLSche
 inline constexpr std::u16string_view kXsd2000 = u"http://www.w3.org/2000/10/XMLSchema";
 inline constexpr std::u16string_view kXsdNamespaces[] = {kXsd2001, kXsd1999, kXsd2000};
 
+// The namespace of the xml prefix, bound without a declaration.
+inline constexpr std::u16string_view kXmlPrefix = u"xml";
+inline constexpr std::u16string_view kXml = u"http://www.w3.org/XML/1998/namespace";
+
 // Structures and arrays that a schema defines by shape rather than by a named type.
 inline constexpr std::u16string_view kShapeNamespace = u"kx__dotnet__array__ns";
 

@@ -9,6 +9,7 @@
 
 #include "retrieval/utf8.h"
 #include "xml/char_class.h"
+#include "xml/namespaces.h"
 #include "xml/xml_syntax_error.h"
 
 namespace kx {
@@ -16,8 +17,7 @@ namespace kx {
 namespace {
 
 // The prefix "xml" is bound by definition; documents use xml:lang without declaring it.
-constexpr std::u16string_view kXmlPrefix = u"xml";
-const std::u16string kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+const std::u16string kXmlNamespace(ns::kXml);
 
 void DecodeDocument(const char* bytes, std::size_t length, std::u16string& text) {
   text.clear();
@@ -451,7 +451,7 @@ const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u1
   const auto it = element.prefixes->find(prefix);
   const std::u16string* uri = nullptr;
   if (it != element.prefixes->end()) uri = &it->second;
-  else if (prefix == kXmlPrefix) uri = &kXmlNamespace;
+  else if (prefix == ns::kXmlPrefix) uri = &kXmlNamespace;
   cachedScope_ = element.scopeId;
   cachedPrefix_.assign(prefix);
   cachedUri_ = uri;

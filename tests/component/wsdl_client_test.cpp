@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "component/fault.h"
+#include "retrieval/utf8.h"
+
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -73,6 +79,83 @@ TEST(WsdlClientLoadingTest, ReferencedDocumentsResolveAgainstTheBase) {
   WsdlClient drive;
   EXPECT_FALSE(drive.LoadReferencedDocument("C:\\x\\b.xsd", Fixture("")));
   EXPECT_EQ(drive.BaseLocation(), "C:\\x\\");
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+std::string Reference(const std::string& name) {
+  return test::FileLocation(test::DataPath("references/" + name));
+}
+
+// Loads through the component's road and gives the fault text, or "TRUE"/"FALSE".
+std::string Outcome(WsdlClient& client, const std::string& location) {
+  try {
+    return client.LoadLocation(location) ? "TRUE" : "FALSE";
+  } catch (const ZRWebServicesDescFault& fault) {
+    return EncodeUtf8(fault.Message());
+  }
+}
+
+TEST(ReferenceLoadingTest, CyclesEndWithAFailedReference) {
+  struct Case {
+    const char* document;
+    const char* outcome;
+    const char* failedAt;
+  };
+  const Case cases[] = {
+      {"a.wsdl", "Unable to process document referenced in 'import' element.", "a.wsdl"},
+      {"includes_itself.wsdl", "Unable to process document referenced in 'include' element.", "itself.xsd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    WsdlClient client;
+    EXPECT_EQ(Outcome(client, Reference(c.document)), c.outcome);
+    EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::NotAllowed);
+    EXPECT_EQ(client.LastFailure().location, Reference(c.failedAt));
+  }
+}
+
+TEST(ReferenceLoadingTest, NestingDeeperThanTheLimitFails) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_reference_depth";
+  std::filesystem::create_directories(folder);
+  // d0 imports d1 ... up to the last, which imports nothing.
+  auto writeChain = [&](std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+      std::ofstream file(folder / ("d" + std::to_string(i) + ".wsdl"), std::ios::binary);
+      file << "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/'>";
+      if (i + 1 < length) file << "<import namespace='urn:d' location='d" << i + 1 << ".wsdl'/>";
+      file << "</definitions>";
+    }
+  };
+  const std::string first = test::FileLocation((folder / "d0.wsdl").generic_string());
+  writeChain(kMaxReferenceDepth + 1);  // sixteen documents below the first
+  WsdlClient allowed;
+  EXPECT_EQ(Outcome(allowed, first), "TRUE");
+  writeChain(kMaxReferenceDepth + 2);
+  WsdlClient tooDeep;
+  EXPECT_EQ(Outcome(tooDeep, first), "Unable to process document referenced in 'import' element.");
+  EXPECT_EQ(tooDeep.LastFailure().reason, LoadReport::Reason::NotAllowed);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ReferenceLoadingTest, TheReportNamesTheDocumentThatFailed) {
+  WsdlClient client;
+  EXPECT_EQ(Outcome(client, Reference("imports_broken.wsdl")),
+            "Unable to process document referenced in 'import' element.");
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::SyntaxError);
+  EXPECT_EQ(client.LastFailure().location, Reference("broken.wsdl"));
+  EXPECT_EQ(client.LastFailure().line, 4u);
+
+  EXPECT_EQ(Outcome(client, Reference("missing.wsdl")), "FALSE");
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::Unreadable);
+  EXPECT_EQ(Outcome(client, "gopher://h/x"), "FALSE");
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::UnknownForm);
+  EXPECT_EQ(Outcome(client, test::FileLocation(test::DataPath("loading/minimal.wsdl"))), "TRUE");
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::None);
 }
 
 }  // namespace

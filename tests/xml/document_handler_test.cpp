@@ -96,6 +96,8 @@ TEST(DocumentHandlerTest, ValueWithoutColonNeedsADefaultNamespace) {
   prefixes[u"p"] = u"P";
   EXPECT_FALSE(ResolveQualifiedValue(u"q:x", prefixes));
   EXPECT_EQ(ResolveQualifiedValue(u"p:x:y", prefixes), (QualifiedName{u"P", u"x:y"}));
+  EXPECT_EQ(ResolveQualifiedValue(u"xml:lang", prefixes),
+            (QualifiedName{u"http://www.w3.org/XML/1998/namespace", u"lang"}));
   prefixes[u""] = u"";
   EXPECT_EQ(ResolveQualifiedValue(u"plain", prefixes), (QualifiedName{u"", u"plain"}));
 }
