@@ -45,7 +45,7 @@ commands=(
 )
 
 if [[ $native_only == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev googletest)
+  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
 fi
 
@@ -74,6 +74,7 @@ missing_commands() {
     command -v "$c" >/dev/null 2>&1 || out+=("$c")
   done
   [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
+  [[ -f /usr/include/nlohmann/json.hpp ]] || out+=("/usr/include/nlohmann/json.hpp")
   [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
   if [[ $native_only == 0 ]]; then
     # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.

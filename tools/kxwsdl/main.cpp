@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "inspect_command.h"
 #include "script_command.h"
 
 #ifdef _WIN32
@@ -30,6 +31,16 @@ void AddScriptCommand(CLI::App& app, int& status) {
   command->callback([fileName, &status] { status = kx::cli::RunScriptFile(*fileName, std::cout, std::cerr); });
 }
 
+void AddInspectCommand(CLI::App& app, int& status) {
+  auto* command = app.add_subcommand("inspect", "Show the services, ports and operations of a description");
+  auto options = std::make_shared<kx::cli::InspectOptions>();
+  command->add_option("LOCATION", options->location, "A URL, or a path to a local file")->required();
+  command->add_option("--service", options->service, "The service to inspect (default: the first)");
+  command->add_option("--port", options->port, "The port to inspect (default: the first SOAP 1.1 port)");
+  command->add_flag("--json", options->json, "Write one JSON object instead of text");
+  command->callback([options, &status] { status = kx::cli::RunInspect(*options, std::cout, std::cerr); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +49,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   int status = 0;
   AddScriptCommand(app, status);
+  AddInspectCommand(app, status);
   CLI11_PARSE(app, argc, argv);
   return status;
 }

@@ -1,0 +1,28 @@
+// `kxwsdl inspect`: what a person wants to see of a description before generating a
+// proxy for it: its services and ports, and for one port every operation with its SOAP
+// details, parameters and types, as text or as one JSON object.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace kx::cli {
+
+struct InspectOptions {
+  std::string location;  // a URL, or a path that becomes a file:// location
+  std::optional<std::string> service;
+  std::optional<std::string> port;
+  bool json = false;
+};
+
+// A plain path becomes a file:// location; anything naming a scheme is kept.
+std::string LocationOf(const std::string& argument);
+
+// RunInspect()
+//
+// Reads the description and writes what it holds. Returns 0, or 1 after telling on err
+// why the document could not be read or the port not be found.
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kx::cli

@@ -1,0 +1,18 @@
+// Plain words for why a description could not be read, for the commands that read one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "component/fault.h"
+#include "component/wsdl_client.h"
+
+namespace kx::cli {
+
+// Loads the location into the client. On failure, returns the explanation: the fault that
+// left the load, or the reason the client recorded (syntax error with its line, a fault
+// that loading drops, an unreadable or refused document), naming a referenced document
+// when it was one of those that failed.
+std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& location);
+
+}  // namespace kx::cli
