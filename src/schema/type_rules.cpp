@@ -36,6 +36,25 @@ std::size_t ParticleCount(const ComplexTypeDecl& complexType) {
          complexType.attributes.size();
 }
 
+QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) {
+  if (!complexType.baseName.empty()) return Name(complexType.baseName, complexType.baseNamespace);
+  const ContentDerivation& restriction = complexType.content.restriction;
+  if (!restriction.baseName.empty()) return Name(restriction.baseName, restriction.baseNamespace);
+  // The empty answer keeps the namespace of the (absent) own base, as written.
+  QualifiedName unnamed = Name(std::u16string(), complexType.baseNamespace);
+  if (IsStructShape(complexType)) return Name(std::u16string(kStructTypeName), std::u16string(ns::kShapeNamespace));
+  const std::u16string* maxOccurs = nullptr;
+  if (const auto& elements = complexType.group.FlattenElements(); !elements.empty()) {
+    maxOccurs = &elements.front()->maxOccurs;
+  } else if (const auto& anys = complexType.group.FlattenAnys(); !anys.empty()) {
+    maxOccurs = &anys.front()->maxOccurs;
+  }
+  if (maxOccurs != nullptr && IsUnbounded(*maxOccurs)) {
+    return Name(std::u16string(kArrayTypeName), std::u16string(ns::kShapeNamespace));
+  }
+  return unnamed;
+}
+
 QualifiedName SimpleTypeBase(const SimpleTypeDecl& simpleType) {
   if (!simpleType.baseName.empty()) return Name(simpleType.baseName, simpleType.baseNamespace);
   return Name(simpleType.restriction.baseName, simpleType.restriction.baseNamespace);

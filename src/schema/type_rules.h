@@ -33,6 +33,11 @@ struct LocalElementShapeResult {
 // Flattened elements + flattened wildcards + attributes.
 std::size_t ParticleCount(const ComplexTypeDecl& complexType);
 
+// What a complex type derives from: its own base, else its content restriction's base
+// (a SOAP-encoded array reports the encoding's Array), else "Struct" or "Array" in the
+// shape namespace when its particles make it one; otherwise an empty name.
+QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType);
+
 // Its own base, or when that name is empty the base of its restriction.
 QualifiedName SimpleTypeBase(const SimpleTypeDecl& simpleType);
 

@@ -1,0 +1,405 @@
+// Type questions over a schema set. They read the model only and return fresh strings or
+// non-owning pointers into it.
+#include "schema/type_queries.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "schema/type_rules.h"
+#include "xml/namespaces.h"
+
+namespace kx {
+
+namespace {
+
+constexpr std::u16string_view kNestedSeparator = u"__";
+
+QualifiedName Name(std::u16string_view localName, std::u16string_view namespaceUri) {
+  return QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
+}
+
+QualifiedName XsdString() { return Name(u"string", ns::kXsd2001); }
+
+bool IsUnbounded(const std::u16string& maxOccurs) { return maxOccurs == u"unbounded"; }
+
+bool IsStructShape(const ComplexTypeDecl& type) { return ParticleCount(type) >= 2 || type.content.IsExtension(); }
+
+std::size_t GroupParticles(const ModelGroup& group) {
+  return group.FlattenElements().size() + group.FlattenAnys().size();
+}
+
+// A wildcard's member name and namespace: its id (or "any") and its namespace attribute
+// (or, failing that, the record's own namespace).
+std::u16string_view AnyMemberName(const AnyDecl& any) {
+  return any.id.empty() ? std::u16string_view(u"any") : std::u16string_view(any.id);
+}
+
+std::u16string_view AnyMemberNamespace(const AnyDecl& any) {
+  return any.namespaceAttribute.empty() ? std::u16string_view(any.GetNamespace())
+                                        : std::u16string_view(any.namespaceAttribute);
+}
+
+// The members a nested structure is made of: those of the restriction, else of the
+// extension, else the complex type's own.
+const std::vector<const LocalElementDecl*>& StructureMembers(const ComplexTypeDecl& type) {
+  const auto& restricted = type.content.restriction.group.FlattenElements();
+  if (!restricted.empty()) return restricted;
+  const auto& extended = type.content.extension.group.FlattenElements();
+  if (!extended.empty()) return extended;
+  return type.group.FlattenElements();
+}
+
+// "B__C" → ("B", "C"); without a separator the whole path and an empty rest.
+std::pair<std::u16string_view, std::u16string_view> SplitNestedPath(std::u16string_view path) {
+  const std::size_t at = path.find(kNestedSeparator);
+  if (at == std::u16string_view::npos) return {path, {}};
+  return {path.substr(0, at), path.substr(at + kNestedSeparator.size())};
+}
+
+const ComplexTypeDecl* FirstAnonymousComplexType(const AnonymousTypes& owner) {
+  return owner.anonymousComplexTypes.empty() ? nullptr : owner.anonymousComplexTypes.front().get();
+}
+
+// Collects the nested structure names below one complex type. Whether a member is nested
+// is remembered per member, so a chain of one-member wrappers is classified once per
+// level instead of once per level and ancestor.
+class NestedNameWalk {
+ public:
+  explicit NestedNameWalk(std::vector<std::u16string>& names) : names_(names) {}
+
+  void Walk(const ComplexTypeDecl& type, const std::u16string& parent) {
+    for (const LocalElementDecl* member : StructureMembers(type)) {
+      if (member->isRef || !member->typeName.empty()) continue;
+      if (!IsNested(*member)) continue;
+      std::u16string name;
+      name.reserve(parent.size() + kNestedSeparator.size() + member->name.size());
+      name.append(parent).append(kNestedSeparator).append(member->name);
+      names_.push_back(name);
+      if (const ComplexTypeDecl* inner = FirstAnonymousComplexType(*member)) Walk(*inner, name);
+    }
+  }
+
+ private:
+  // The isNested flag of LocalElementShape: a structure among the anonymous types, or a
+  // first member that is itself nested.
+  bool IsNested(const LocalElementDecl& element) {
+    if (!element.typeName.empty()) return false;
+    if (const auto known = nested_.find(&element); known != nested_.end()) return known->second;
+    bool nested = false;
+    for (const auto& type : element.anonymousComplexTypes) {
+      if (IsStructShape(*type)) {
+        nested = true;
+        break;
+      }
+      const auto& members = type->group.FlattenElements();
+      if (!members.empty() && IsNested(*members.front())) nested = true;
+    }
+    nested_.emplace(&element, nested);
+    return nested;
+  }
+
+  std::vector<std::u16string>& names_;
+  std::unordered_map<const LocalElementDecl*, bool> nested_;
+};
+
+}  // namespace
+
+std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, std::u16string_view elementName,
+                                               std::u16string_view elementNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(elementNamespace);
+  if (schema == nullptr) return std::nullopt;
+  const SchemaElementDecl* element = schema->FindElement(elementName);
+  if (element == nullptr) return std::nullopt;
+  QualifiedName type = element->typeName.empty() ? ElementShape(*element).type
+                                                 : Name(element->typeName, element->typeNamespace);
+  if (type.localName.empty()) return std::nullopt;
+  return type;
+}
+
+TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, std::u16string_view typeName,
+                             std::u16string_view typeNamespace) {
+  TypeLookup result{false, Name(typeName, typeNamespace)};
+  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
+  if (schema == nullptr) return result;
+  result.found = true;
+  if (const ComplexTypeDecl* complexType = schema->FindComplexType(typeName)) {
+    result.type = ComplexTypeBase(*complexType);
+  } else if (const SchemaElementDecl* element = schema->FindElementInNamespace(typeName, typeNamespace)) {
+    ElementShapeResult shape = ElementShape(*element);
+    result.type = std::move(shape.type);
+    // "Array" wins when both are set; the namespace stays as the shape gave it.
+    if (shape.isStruct) result.type.localName = kStructTypeName;
+    if (shape.isArray) result.type.localName = kArrayTypeName;
+  } else if (const SimpleTypeDecl* simpleType = schema->FindSimpleType(typeName)) {
+    result.type = SimpleTypeBase(*simpleType);
+  }
+  return result;
+}
+
+std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, std::u16string_view arrayName,
+                                           std::u16string_view arrayNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
+  if (schema == nullptr) return std::nullopt;
+  if (const ComplexTypeDecl* complexType = schema->FindComplexType(arrayName)) {
+    if (complexType->hasContentModel) {
+      const ArrayTypeAttribute& arrayType = complexType->content.restriction.arrayAttribute;
+      return Name(arrayType.itemTypeName, arrayType.itemTypeNamespace);
+    }
+    const auto& elements = complexType->group.FlattenElements();
+    if (!elements.empty()) {
+      const LocalElementDecl& item = *elements.front();
+      if (item.isRef) return HeaderElementType(schemas, item.name, item.GetNamespace());
+      return LocalElementType(item);
+    }
+    if (!complexType->group.FlattenAnys().empty()) return XsdString();
+    return std::nullopt;
+  }
+  if (const SchemaElementDecl* element = schema->FindElementInNamespace(arrayName, arrayNamespace)) {
+    return ElementShape(*element).type;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, std::u16string_view arrayName,
+                                            std::u16string_view arrayNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
+  if (schema == nullptr) return std::nullopt;
+  if (const ComplexTypeDecl* complexType = schema->FindComplexType(arrayName)) {
+    if (!complexType->hasContentModel) return 1;
+    const std::u16string& suffix = complexType->content.restriction.arrayAttribute.bracketSuffix;
+    return static_cast<std::int32_t>(1 + std::count(suffix.begin(), suffix.end(), u','));
+  }
+  if (schema->FindElementInNamespace(arrayName, arrayNamespace) != nullptr) return 1;
+  return std::nullopt;
+}
+
+std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, std::u16string_view structName,
+                                              std::u16string_view structNamespace, std::u16string_view memberName,
+                                              std::u16string_view memberNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(structNamespace);
+  if (schema == nullptr) return std::nullopt;
+  const ComplexTypeDecl* structure = schema->FindComplexType(structName);
+  if (structure == nullptr) {
+    const SchemaElementDecl* element = schema->FindElementInNamespace(structName, structNamespace);
+    if (element == nullptr || element->anonymousComplexTypes.empty() || !ElementShape(*element).isStruct) {
+      return std::nullopt;
+    }
+    structure = element->anonymousComplexTypes.front().get();
+  }
+  for (const LocalElementDecl* member : structure->group.FlattenElements()) {
+    if (member->name != memberName || member->GetNamespace() != memberNamespace) continue;
+    if (member->isRef) return HeaderElementType(schemas, member->name, member->GetNamespace());
+    return LocalElementType(*member);
+  }
+  for (const AnyDecl* any : structure->group.FlattenAnys()) {
+    if (AnyMemberName(*any) == memberName && AnyMemberNamespace(*any) == memberNamespace) return XsdString();
+  }
+  return std::nullopt;
+}
+
+bool IsSimpleType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
+  if (schema == nullptr || schema->FindComplexType(typeName) != nullptr) return false;
+  return schema->FindSimpleType(typeName) != nullptr;
+}
+
+WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
+                                  std::u16string_view elementName, std::u16string_view elementNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(elementNamespace);
+  // Only elements wrap members; a complex type of that name hides the element.
+  if (schema == nullptr || schema->FindComplexType(elementName) != nullptr) return {};
+  const SchemaElementDecl* element = schema->FindElementInNamespace(elementName, elementNamespace);
+  if (element == nullptr || !element->typeName.empty()) return {};
+  const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
+  if (wrapper == nullptr) return {};
+
+  const ModelGroup& restricted = wrapper->content.restriction.group;
+  const ModelGroup& particles = GroupParticles(restricted) != 0 ? restricted : wrapper->group;
+  for (const LocalElementDecl* member : particles.FlattenElements()) {
+    if (member->name == memberName) return {true, IsUnbounded(member->maxOccurs)};
+  }
+  for (const AnyDecl* any : particles.FlattenAnys()) {
+    if (AnyMemberName(*any) == memberName) return {true, IsUnbounded(any->maxOccurs)};
+  }
+  for (const auto& attribute : wrapper->attributes) {
+    if (attribute->name == memberName) return {true, false};
+  }
+  return {};
+}
+
+bool IsEmptyComplexType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace) {
+  if (typeName.empty() || ns::IsXsd(typeNamespace)) return false;
+  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
+  if (schema == nullptr) return false;
+  const ComplexTypeDecl* type = schema->FindComplexType(typeName);
+  if (type == nullptr) {
+    // This test alone looks the element up by name, whatever its namespace.
+    const SchemaElementDecl* element = schema->FindElement(typeName);
+    if (element != nullptr) type = FirstAnonymousComplexType(*element);
+  }
+  if (type == nullptr) return false;
+  const ContentDerivation& restriction = type->content.restriction;
+  const std::size_t restrictionAttributes = restriction.attributes.size() + (restriction.hasArrayTypeRef ? 1 : 0);
+  return GroupParticles(restriction.group) == 0 && restrictionAttributes == 0 && GroupParticles(type->group) == 0 &&
+         type->attributes.empty() && !type->content.IsExtension();
+}
+
+std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri) {
+  if (ns::IsXsd(namespaceUri) || ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kWsdl ||
+      namespaceUri == ns::kShapeNamespace) {
+    return std::u16string(namespaceUri);
+  }
+  const SchemaRecord* schema = schemas.FindSchema(namespaceUri);
+  return schema == nullptr ? std::u16string(namespaceUri) : schema->targetNamespace;
+}
+
+// Each step follows one global element to the name it wraps, so the loop stands for the
+// nested unwrapping of the rule. An element met twice ends the walk where it is.
+UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri) {
+  UnwrappedType result;
+  result.type = Name(name, namespaceUri);
+  // The anonymous simple type of the outermost element unwrapped replaces whatever the
+  // inner steps gave, as it would be applied last on the way out.
+  const SimpleTypeDecl* outerSimpleType = nullptr;
+  std::unordered_set<const SchemaElementDecl*> visited;
+  for (;;) {
+    const SchemaRecord* schema = schemas.FindSchema(result.type.namespaceUri);
+    if (schema == nullptr || schema->FindComplexType(result.type.localName) != nullptr) break;
+    const SchemaElementDecl* element = schema->FindElementInNamespace(result.type.localName, result.type.namespaceUri);
+    if (element == nullptr || !visited.insert(element).second) break;
+    if (!element->typeName.empty()) {
+      result.type = Name(element->typeName, element->typeNamespace);
+      break;
+    }
+    if (outerSimpleType == nullptr && !element->anonymousSimpleTypes.empty()) {
+      outerSimpleType = element->anonymousSimpleTypes.front().get();
+    }
+    const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
+    if (wrapper == nullptr) break;
+    if (ParticleCount(*wrapper) != 1) {
+      result.isStruct = true;
+      break;
+    }
+    const auto& members = wrapper->group.FlattenElements();
+    if (members.empty()) {
+      // The one particle is a wildcard (a string) or an attribute (left as it is).
+      if (wrapper->group.FlattenAnys().empty()) break;
+      result.type = XsdString();
+      continue;
+    }
+    const LocalElementDecl& member = *members.front();
+    if (member.isRef) {
+      // The referenced element is unwrapped in turn and gives both of its flags.
+      result.type = Name(member.name, member.GetNamespace());
+      continue;
+    }
+    LocalElementShapeResult shape = LocalElementShape(member);
+    // A wrapped array stays an array whatever its item type unwraps to.
+    result.isArray = result.isArray || shape.isArray;
+    // Without a parent name the member's type is its shape's type.
+    result.type = std::move(shape.type);
+    if (shape.isNested) {
+      result.isStruct = true;
+      break;
+    }
+  }
+  if (outerSimpleType != nullptr) result.type = SimpleTypeBase(*outerSimpleType);
+  return result;
+}
+
+const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u16string_view path) {
+  const ComplexTypeDecl* current = &complexType;
+  for (;;) {
+    const auto [first, rest] = SplitNestedPath(path);
+    const auto& members = StructureMembers(*current);
+    // The last member of that name counts, as a later declaration would replace it.
+    const auto named = std::find_if(members.rbegin(), members.rend(),
+                                    [first = first](const LocalElementDecl* member) { return member->name == first; });
+    if (named == members.rend()) return nullptr;
+    current = FirstAnonymousComplexType(**named);
+    if (current == nullptr || rest.empty()) return current;
+    path = rest;
+  }
+}
+
+const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_view structName,
+                                     std::u16string_view structNamespace) {
+  const auto at = schemas.schemas.find(structNamespace);
+  if (at == schemas.schemas.end()) return nullptr;
+  const SchemaRecord& schema = *at->second;
+  const auto [first, rest] = SplitNestedPath(structName);
+  const ComplexTypeDecl* type = schema.FindComplexType(first);
+  if (type == nullptr) {
+    const SchemaElementDecl* element = schema.FindElement(first);
+    if (element == nullptr) return nullptr;
+    type = element->typeName.empty() ? FirstAnonymousComplexType(*element) : schema.FindComplexType(element->typeName);
+  }
+  if (type == nullptr || rest.empty()) return type;
+  return FindNestedType(*type, rest);
+}
+
+std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema) {
+  std::vector<std::u16string> names;
+  for (const auto& [name, type] : schema.complexTypes) names.push_back(name);
+  for (const auto& [name, element] : schema.elements) {
+    const auto& types = element->anonymousComplexTypes;
+    if (std::any_of(types.begin(), types.end(), [](const auto& type) { return IsStructShape(*type); })) {
+      names.push_back(name);
+    }
+  }
+  NestedNameWalk walk(names);
+  for (const auto& [name, type] : schema.complexTypes) walk.Walk(*type, name);
+  for (const auto& [name, element] : schema.elements) {
+    for (const auto& type : element->anonymousComplexTypes) walk.Walk(*type, name);
+  }
+  return names;
+}
+
+std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,
+                                                             std::u16string_view arrayNamespace) {
+  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
+  if (schema == nullptr) return std::nullopt;
+  const ComplexTypeDecl* type = schema->FindComplexType(arrayName);
+  if (type == nullptr) return std::nullopt;
+
+  ArrayItemDefinitionResult result;
+  result.soapEncoded = type->hasContentModel;
+  if (!type->hasContentModel) {
+    const auto& members = type->group.FlattenElements();
+    const auto& anys = type->group.FlattenAnys();
+    if (!members.empty()) {
+      const LocalElementDecl& item = *members.front();
+      // A reference's name and namespace are those of the referenced element.
+      result.item = Name(item.name, item.GetNamespace());
+      result.isRef = item.isRef;
+    } else if (!anys.empty()) {
+      result.item = Name(AnyMemberName(*anys.front()), AnyMemberNamespace(*anys.front()));
+    } else {
+      return std::nullopt;
+    }
+    return result;
+  }
+
+  const ContentDerivation& restriction = type->content.restriction;
+  const ArrayTypeAttribute& arrayType = restriction.arrayAttribute;
+  if (arrayType.dimensions.find_first_not_of(u' ') != std::u16string::npos) {
+    result.item = Name(arrayType.dimensions, arrayType.itemTypeNamespace);
+    return result;
+  }
+  const auto& members = restriction.group.FlattenElements();
+  const auto& anys = restriction.group.FlattenAnys();
+  if (!members.empty()) {
+    for (const LocalElementDecl* member : members) result.item.localName.append(member->name);
+    result.item.namespaceUri = members.back()->GetNamespace();
+  } else if (!anys.empty()) {
+    for (const AnyDecl* any : anys) result.item.localName.append(AnyMemberName(*any));
+    result.item.namespaceUri = AnyMemberNamespace(*anys.back());
+  } else {
+    result.item.localName = u" ";
+  }
+  return result;
+}
+
+}  // namespace kx

@@ -1,0 +1,112 @@
+// Type questions asked of a whole schema set: base types, array items and dimensions,
+// structure members, header elements, and the shared rules that proxy and structure
+// generation build on. Every entry point that takes a namespace starts from
+// SchemaSet::FindSchema, so a namespace that no schema declares is answered from the
+// first schema. None of them throws; a miss is reported in the result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "schema/complex_type_decl.h"
+#include "schema/schema_record.h"
+#include "schema/schema_set.h"
+#include "xml/qualified_name.h"
+
+namespace kx {
+
+// A type answer whose outputs may have been written even when it is not found.
+struct TypeLookup {
+  bool found = false;
+  QualifiedName type;
+};
+
+// A named type reduced through global elements: the type it stands for, whether an
+// anonymous wrapper made it an array, and whether it is a structure without a name.
+struct UnwrappedType {
+  QualifiedName type;
+  bool isArray = false;
+  bool isStruct = false;
+};
+
+// A member of an element's anonymous wrapper type.
+struct WrapperMemberResult {
+  bool found = false;
+  bool isArray = false;
+};
+
+// How an array type names its items where it is defined. item.localName may be a
+// concatenation of several names, or the dimensions text of a SOAP-encoded array.
+struct ArrayItemDefinitionResult {
+  QualifiedName item;
+  bool isRef = false;        // the item is given by an element reference
+  bool soapEncoded = false;  // the array type has a content model
+};
+
+// The type of a global element as a header, a referenced member or a return element:
+// its named type, else what its element shape gives. Found by name in the schema that
+// FindSchema chooses; not found when the answer has no name.
+std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, std::u16string_view elementName,
+                                               std::u16string_view elementNamespace);
+
+// The base of a named type: a complex type's base rule, an element's shape with
+// "Struct" or "Array" for its name, or a simple type's base. The type starts as the input
+// itself and stays so for a name nothing declares; found is false only without a schema.
+TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+
+// The item type of an array type or array element.
+std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, std::u16string_view arrayName,
+                                           std::u16string_view arrayNamespace);
+
+// The number of dimensions of an array type (1 unless SOAP-encoded with commas) or
+// array element (always 1).
+std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, std::u16string_view arrayName,
+                                            std::u16string_view arrayNamespace);
+
+// The type of a structure member, element or wildcard, by member name and namespace; an
+// ordinary member element has an empty namespace, a reference the referenced one.
+std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, std::u16string_view structName,
+                                              std::u16string_view structNamespace, std::u16string_view memberName,
+                                              std::u16string_view memberNamespace);
+
+// A global simple type that no global complex type of the same name hides.
+bool IsSimpleType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+
+// Looks a member up in the anonymous type of a global element without a named type:
+// elements, then wildcards, then attributes.
+WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
+                                  std::u16string_view elementName, std::u16string_view elementNamespace);
+
+// A complex type (or a global element's anonymous one) with no particles, attributes,
+// array type reference or extension at all.
+bool IsEmptyComplexType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+
+// Built-in namespaces (XML Schema, SOAP, WSDL, the shape namespace) stay; any other
+// becomes the target namespace of the schema that FindSchema chooses for it.
+std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri);
+
+// Follows a name through global elements to the type it stands for.
+UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri);
+
+// The anonymous complex type that a nested structure path "B" or "B__C" names below
+// a complex type; null when a step finds no such member.
+const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u16string_view path);
+
+// The complex type of a structure name, global or nested ("Outer__Member"), in the
+// schema of exactly that namespace; null when there is none.
+const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_view structName,
+                                     std::u16string_view structNamespace);
+
+// The structure names of a schema: global complex types, global elements whose
+// anonymous type is a structure, then the nested names that FindNestedType resolves.
+// A name may appear more than once.
+std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema);
+
+// How a global complex type names its array items; empty for anything else.
+std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,
+                                                             std::u16string_view arrayNamespace);
+
+}  // namespace kx
