@@ -245,22 +245,6 @@ std::optional<ParamAnswer> WsdlClient::NextOutParam(const std::u16string& method
   return NextParam(SelectionOf(*this), method, query::MessageSide::Output, position);
 }
 
-std::optional<TypeAnswer> WsdlClient::HeaderElementType(const std::u16string& name,
-                                                        const std::u16string& ns) const {
-  return std::nullopt;
-}
-
-std::optional<TypeAnswer> WsdlClient::StructMemberType(const QualifiedName& structure,
-                                                       const QualifiedName& member) const {
-  return std::nullopt;
-}
-
-std::optional<TypeAnswer> WsdlClient::ComplexBaseType(const QualifiedName& type) const { return std::nullopt; }
-
-std::optional<TypeAnswer> WsdlClient::ArrayType(const QualifiedName& array) const { return std::nullopt; }
-
-std::optional<std::int32_t> WsdlClient::ArrayDims(const QualifiedName& array) const { return std::nullopt; }
-
 std::optional<TypeAnswer> WsdlClient::InputHeaderPartType(const std::u16string& operation,
                                                           const QualifiedName& part) const {
   return HeaderType(SelectionOf(*this), operation, query::MessageSide::Input, part);
