@@ -14,6 +14,7 @@
 #include "component/fault.h"
 #include "component/zrwsdl_client_obj.h"
 #include "retrieval/utf8.h"
+#include "test_bstr.h"
 #include "test_paths.h"
 
 namespace kx {
@@ -41,20 +42,7 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
   return rows;
 }
 
-class Bstr {
- public:
-  explicit Bstr(const std::string& utf8) : text_(ToBstr(DecodeUtf8(utf8))) {}
-  Bstr() = default;
-  ~Bstr() { SysFreeString(text_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return text_; }
-  BSTR* out() { return &text_; }
-  std::string Utf8() const { return EncodeUtf8(FromBstr(text_)); }
-
- private:
-  BSTR text_ = nullptr;
-};
+using test::Bstr;
 
 std::string Parse(ZRWSDLclientobj& component, const std::string& location) {
   VARIANT_BOOL result = VARIANT_FALSE;
