@@ -1,0 +1,49 @@
+// How names from a description become host-language text: reserved identifiers get a
+// "ws_" prefix, separators become underscores, and text that goes inside the host's
+// double-quoted literals is escaped so that a document can never end a literal or a
+// line early.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kx::codegen {
+
+// The identifiers the host language reserves, in lower case: its keywords, data type
+// names, built-in class names and enumerated type names. Built once per process from the
+// data file compiled into the engine; never changed afterwards.
+class ReservedIdentifiers {
+ public:
+  static const ReservedIdentifiers& Instance();
+  bool Contains(std::u16string_view lowerCaseName) const;
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  ReservedIdentifiers();
+  std::set<std::u16string, std::less<>> names_;
+};
+
+// The name, with "ws_" in front when it is reserved in any letter case.
+std::u16string SafeIdentifier(std::u16string_view name);
+
+// Every '/', '\' and '.' becomes '_'.
+void FlattenSeparators(std::u16string& text);
+
+// The same outside double-quoted stretches only; a double quote toggles the state.
+void FlattenSeparatorsOutsideQuotes(std::u16string& text);
+
+// The SOAP action as the alias text carries it: up to the first double quote removed,
+// then from the next double quote on removed; "@" in front when something is left.
+std::u16string AliasSoapAction(std::u16string_view soapAction);
+
+// Document text for inside a double-quoted host literal: '~' before every '~' and '"',
+// CR, LF and TAB as ~r, ~n, ~t.
+std::u16string EscapeLiteralText(std::u16string_view text);
+
+// A name written outside a literal (identifier, type name) must hold no double quote
+// and no unit below U+0020; otherwise generation fails with an "Unsupported data type"
+// fault naming it. Returns the name.
+const std::u16string& CheckBareName(const std::u16string& name);
+
+}  // namespace kx::codegen
