@@ -12,6 +12,7 @@
 
 #include "component/wsdl_client.h"
 #include "load_errors.h"
+#include "port_choice.h"
 #include "retrieval/utf8.h"
 #include "wsdl/wsdl_model.h"
 
@@ -164,22 +165,6 @@ void CollectPort(const WsdlClient& client, const WsdlDefinitions& definitions, R
   }
 }
 
-// The named port, or else the first SOAP 1.1 port with an address, of the named service
-// or else of the first service that has one.
-bool ChoosePort(const Report& report, const InspectOptions& options, std::u16string& service, std::u16string& port) {
-  for (const ServiceReport& candidate : report.services) {
-    if (options.service && candidate.name != DecodeUtf8(*options.service)) continue;
-    for (const PortReport& p : candidate.ports) {
-      if (options.port ? p.name == DecodeUtf8(*options.port) : p.soapVersion == "1.1") {
-        service = candidate.name;
-        port = p.name;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 std::string TypeText(const QualifiedName& type) {
   if (type.localName.empty()) return "(unresolved)";
   return type.namespaceUri.empty() ? U8(type.localName) : "{" + U8(type.namespaceUri) + "}" + U8(type.localName);
@@ -303,13 +288,13 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
   Report report;
   report.targetNamespace = definitions.TargetNamespace();
   report.services = CollectServices(definitions);
-  if (ChoosePort(report, options, report.service, report.port)) {
+  if (const auto choice = ChoosePort(definitions, options.service, options.port)) {
+    report.service = choice->service;
+    report.port = choice->port;
     client.SelectServicePort(report.service, report.port);
     CollectPort(client, definitions, report);
   } else if (options.service || options.port) {
-    err << "kxwsdl: no such service or port"
-        << (options.service ? " (service " + *options.service + ")" : std::string())
-        << (options.port ? " (port " + *options.port + ")" : std::string()) << "\n";
+    err << "kxwsdl: " << NoSuchPortMessage(options.service, options.port) << "\n";
     return 1;
   }
   if (options.json) WriteJson(report, out);

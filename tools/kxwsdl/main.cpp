@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "generate_command.h"
 #include "inspect_command.h"
 #include "script_command.h"
 
@@ -41,6 +42,23 @@ void AddInspectCommand(CLI::App& app, int& status) {
   command->callback([options, &status] { status = kx::cli::RunInspect(*options, std::cout, std::cerr); });
 }
 
+void AddGenerateCommand(CLI::App& app, int& status) {
+  auto* command = app.add_subcommand("generate", "Write the proxy class source and the structure sources of a port");
+  auto options = std::make_shared<kx::cli::GenerateOptions>();
+  auto encoding = std::make_shared<std::string>("utf-8");
+  command->add_option("LOCATION", options->location, "A URL, or a path to a local file")->required();
+  command->add_option("--service", options->service, "The service (default: the first with a SOAP 1.1 port)");
+  command->add_option("--port", options->port, "The port (default: the service's first SOAP 1.1 port)");
+  command->add_option("--name", options->proxyName, "The proxy name (default: made from the service name)");
+  command->add_option("--out", options->outputDirectory, "The folder to write to (default: the current one)");
+  command->add_option("--encoding", *encoding, "utf-8 (default) or utf-16le (with a byte order mark)")
+      ->check(CLI::IsMember({"utf-8", "utf-16le"}));
+  command->callback([options, encoding, &status] {
+    options->encoding = *encoding == "utf-16le" ? kx::cli::FileEncoding::Utf16Le : kx::cli::FileEncoding::Utf8;
+    status = kx::cli::RunGenerate(*options, std::cout, std::cerr);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +68,7 @@ int main(int argc, char** argv) {
   int status = 0;
   AddScriptCommand(app, status);
   AddInspectCommand(app, status);
+  AddGenerateCommand(app, status);
   CLI11_PARSE(app, argc, argv);
   return status;
 }

@@ -1,0 +1,40 @@
+// `kxwsdl generate`: the main job. Reads a description, selects a port, and writes the
+// proxy class source and the structure sources as files in the host's export format.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace kx::cli {
+
+enum class FileEncoding { Utf8, Utf16Le };
+
+struct GenerateOptions {
+  std::string location;  // a URL, or a path that becomes a file:// location
+  std::optional<std::string> service;
+  std::optional<std::string> port;
+  std::optional<std::string> proxyName;  // default: derived from the service
+  std::string outputDirectory = ".";
+  FileEncoding encoding = FileEncoding::Utf8;
+};
+
+// A proxy name made from a service name: letters, digits and '_' kept, anything else
+// written as '_', and "p_" in front of a name that would start with a digit or be empty.
+std::u16string ProxyNameFor(std::u16string_view service);
+
+// A file name for generated text: characters that could leave the output folder or
+// that no file system takes become '_'.
+std::u16string SafeFileName(std::u16string_view name);
+
+// The text as file content: UTF-8 (surrogate pairs joined, lone halves as U+FFFD), or
+// UTF-16 LE after a byte order mark.
+std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
+
+// RunGenerate()
+//
+// Returns 0 after writing the files and listing them on out; 1 after telling on err why
+// nothing (or not everything) could be written.
+int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kx::cli
