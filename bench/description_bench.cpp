@@ -1,6 +1,7 @@
-// How fast ParseFile turns a description into a model: the largest real-world documents
-// of the corpus, and a synthetic description when one is named by KX_BENCH_WSDL. The
-// documents are read into memory first, so the disk is not measured.
+// How fast ParseFile turns a description into a model, and ParseFile followed by
+// GetDescription and GetStructDefinition for the first SOAP 1.1 port: the largest
+// real-world documents of the corpus, and a synthetic description when one is named by
+// KX_BENCH_WSDL. The documents are read into memory first, so the disk is not measured.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "component/fault.h"
 #include "component/wsdl_client.h"
+#include "wsdl/wsdl_model.h"
 
 namespace {
 
@@ -53,6 +56,37 @@ void ParseDocument(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
+// The first port with a SOAP 1.1 address, in the component's order.
+bool SelectFirstPort(kx::WsdlClient& client) {
+  for (const auto& [serviceName, service] : client.Model()->Definitions().Services()) {
+    for (const auto& [portName, port] : service->Ports()) {
+      if (port->Version() == kx::SoapVersion::Soap11 && client.SelectServicePort(serviceName, portName)) return true;
+    }
+  }
+  return false;
+}
+
+void GenerateDocument(benchmark::State& state, const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  const std::string location = "file://" + path;
+  for (auto _ : state) {
+    kx::WsdlClient client;
+    if (!client.LoadBytes(location, bytes) || !SelectFirstPort(client)) {
+      state.SkipWithError("the document did not load or has no SOAP 1.1 port");
+      break;
+    }
+    std::u16string proxy;
+    try {
+      benchmark::DoNotOptimize(client.Description(u"BenchProxy", proxy));
+      benchmark::DoNotOptimize(client.StructDefinitions());
+    } catch (const kx::ZRWebServicesDescFault&) {
+      state.SkipWithError("generation raised a fault");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
 int RegisterBenchmarks() {
   for (const char* document : kCorpusDocuments) {
     const std::string path = std::string(KX_CORPUS_DIR) + "/" + document;
@@ -60,10 +94,16 @@ int RegisterBenchmarks() {
     benchmark::RegisterBenchmark((std::string("ParseFile/") + document).c_str(),
                                  [path](benchmark::State& state) { ParseDocument(state, path); })
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ParseAndGenerate/") + document).c_str(),
+                                 [path](benchmark::State& state) { GenerateDocument(state, path); })
+        ->Unit(benchmark::kMillisecond);
   }
   if (const char* synthetic = std::getenv("KX_BENCH_WSDL")) {
     const std::string path = synthetic;
     benchmark::RegisterBenchmark("ParseFile/synthetic", [path](benchmark::State& state) { ParseDocument(state, path); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParseAndGenerate/synthetic",
+                                 [path](benchmark::State& state) { GenerateDocument(state, path); })
         ->Unit(benchmark::kMillisecond);
   }
   return 0;
