@@ -63,6 +63,23 @@ const std::shared_ptr<const PrefixMap>& EmptyPrefixes() {
 
 constexpr std::uint64_t kEmptyScopeId = 1;
 
+// Orders attribute slots stably. Start tags hold a handful of attributes, where an
+// insertion sort beats the general sort and needs no buffer; long lists take the latter.
+template <class Less>
+void SortSlots(std::vector<std::uint32_t>& order, Less less) {
+  constexpr std::size_t kInsertionSortLimit = 16;
+  if (order.size() > kInsertionSortLimit) {
+    std::stable_sort(order.begin(), order.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::uint32_t slot = order[i];
+    std::size_t j = i;
+    for (; j > 0 && less(slot, order[j - 1]); --j) order[j] = order[j - 1];
+    order[j] = slot;
+  }
+}
+
 // Scope identifiers are unique for the life of the process, so a handler that kept one
 // from an earlier element can never mistake a new scope for it.
 std::uint64_t NewScopeId() {
@@ -323,7 +340,7 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
     return CompareUnits(slots[a].qualifiedName, slots[b].qualifiedName) < 0;
   });
   std::uint32_t firstRepeat = UINT32_MAX;
@@ -534,8 +551,7 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return true;
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
+  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return CompareUnits(slots[a].key, slots[b].key) == 0;
   });
