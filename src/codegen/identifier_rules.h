@@ -24,6 +24,10 @@ class ReservedIdentifiers {
   std::set<std::u16string, std::less<>> names_;
 };
 
+// A copy in which every unit is lower-cased by a table of our own, whatever the process
+// locale: ASCII, the Latin-1 letters, Greek and Cyrillic. Other units stay as they are.
+std::u16string LowerCaseCopy(std::u16string_view text);
+
 // The name, with "ws_" in front when it is reserved in any letter case.
 std::u16string SafeIdentifier(std::u16string_view name);
 

@@ -1,0 +1,150 @@
+// The identifier rules of proxy generation: the reserved identifier set and its escape,
+// separator flattening, the SOAP action of an alias, and the safe form of document text
+// inside and outside the host's double-quoted literals.
+#include "codegen/identifier_rules.h"
+
+#include <algorithm>
+
+#include "component/fault.h"
+
+namespace kx::codegen {
+
+namespace {
+
+// Included as an initialiser list, so the list is data only.
+constexpr std::u16string_view kReservedIdentifierList[] = {
+#include "codegen/reserved_identifiers.inc"
+};
+
+constexpr std::u16string_view kReservedPrefix = u"ws_";
+
+// The host's escape character inside double-quoted literals.
+constexpr char16_t kEscape = u'~';
+constexpr char16_t kQuote = u'"';
+
+bool IsSeparator(char16_t unit) { return unit == u'/' || unit == u'\\' || unit == u'.'; }
+
+bool IsEven(char16_t unit) { return (unit & 1u) == 0; }
+
+// The lower-case form of one code unit, independent of the process locale: ASCII, the
+// Latin-1 letters, the Greek and Coptic block and the Cyrillic blocks (U+0400-U+052F).
+// Every other unit, titlecase and special forms included, stays as it is.
+char16_t LowerCaseUnit(char16_t unit) {
+  if (unit < 0x80) return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 0x20) : unit;
+  // Latin-1: À-Þ except the multiplication sign.
+  if (unit >= 0x00C0 && unit <= 0x00DE && unit != 0x00D7) return static_cast<char16_t>(unit + 0x20);
+  if (unit < 0x0370) return unit;
+  // Greek: accented capitals, the capital alphabet (U+03A2 is unassigned), and the
+  // paired archaic and Coptic letters.
+  if (unit == 0x0386) return 0x03AC;
+  if (unit >= 0x0388 && unit <= 0x038A) return static_cast<char16_t>(unit + 0x25);
+  if (unit == 0x038C) return 0x03CC;
+  if (unit == 0x038E || unit == 0x038F) return static_cast<char16_t>(unit + 0x3F);
+  if (unit >= 0x0391 && unit <= 0x03AB && unit != 0x03A2) return static_cast<char16_t>(unit + 0x20);
+  if (unit >= 0x03D8 && unit <= 0x03EF && IsEven(unit)) return static_cast<char16_t>(unit + 1);
+  // Cyrillic: Ѐ-Џ, А-Я, then the capital/small pairs of the rest of the block and of the
+  // supplement.
+  if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);
+  if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);
+  if (unit >= 0x0460 && unit <= 0x0481 && IsEven(unit)) return static_cast<char16_t>(unit + 1);
+  if (unit >= 0x048A && unit <= 0x04BF && IsEven(unit)) return static_cast<char16_t>(unit + 1);
+  if (unit == 0x04C0) return 0x04CF;
+  if (unit >= 0x04C1 && unit <= 0x04CE && !IsEven(unit)) return static_cast<char16_t>(unit + 1);
+  if (unit >= 0x04D0 && unit <= 0x052F && IsEven(unit)) return static_cast<char16_t>(unit + 1);
+  return unit;
+}
+
+bool IsBareNameUnit(char16_t unit) { return unit >= 0x20 && unit != kQuote; }
+
+}  // namespace
+
+ReservedIdentifiers::ReservedIdentifiers() {
+  for (std::u16string_view name : kReservedIdentifierList) names_.emplace(name);
+}
+
+const ReservedIdentifiers& ReservedIdentifiers::Instance() {
+  static const ReservedIdentifiers instance;
+  return instance;
+}
+
+bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
+  return names_.find(lowerCaseName) != names_.end();
+}
+
+std::u16string LowerCaseCopy(std::u16string_view text) {
+  std::u16string lower(text);
+  for (char16_t& unit : lower) unit = LowerCaseUnit(unit);
+  return lower;
+}
+
+std::u16string SafeIdentifier(std::u16string_view name) {
+  if (!ReservedIdentifiers::Instance().Contains(LowerCaseCopy(name))) return std::u16string(name);
+  std::u16string escaped;
+  escaped.reserve(kReservedPrefix.size() + name.size());
+  escaped.append(kReservedPrefix).append(name);
+  return escaped;
+}
+
+void FlattenSeparators(std::u16string& text) {
+  std::replace_if(text.begin(), text.end(), IsSeparator, u'_');
+}
+
+void FlattenSeparatorsOutsideQuotes(std::u16string& text) {
+  bool inside = false;
+  for (char16_t& unit : text) {
+    if (unit == kQuote) {
+      inside = !inside;
+    } else if (!inside && IsSeparator(unit)) {
+      unit = u'_';
+    }
+  }
+}
+
+std::u16string AliasSoapAction(std::u16string_view soapAction) {
+  std::u16string_view action = soapAction;
+  if (const std::size_t first = action.find(kQuote); first != std::u16string_view::npos) {
+    action.remove_prefix(first + 1);
+    if (const std::size_t second = action.find(kQuote); second != std::u16string_view::npos) {
+      action = action.substr(0, second);
+    }
+  }
+  if (action.empty()) return {};
+  std::u16string alias;
+  alias.reserve(1 + action.size());
+  alias.push_back(u'@');
+  alias.append(action);
+  return alias;
+}
+
+std::u16string EscapeLiteralText(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size());
+  for (char16_t unit : text) {
+    switch (unit) {
+      case kEscape:
+      case kQuote:
+        escaped.push_back(kEscape);
+        escaped.push_back(unit);
+        break;
+      case u'\r':
+        escaped.append(u"~r");
+        break;
+      case u'\n':
+        escaped.append(u"~n");
+        break;
+      case u'\t':
+        escaped.append(u"~t");
+        break;
+      default:
+        escaped.push_back(unit);
+    }
+  }
+  return escaped;
+}
+
+const std::u16string& CheckBareName(const std::u16string& name) {
+  if (std::all_of(name.begin(), name.end(), IsBareNameUnit)) return name;
+  throw ZRWebServicesDescFault(u"Unsupported data type", u"The data type, '" + name + u"', is not supported.");
+}
+
+}  // namespace kx::codegen
