@@ -1,0 +1,227 @@
+// Host declarations of XML types: the table of XML Schema built-ins, the naming of
+// structure types by namespace prefix, and the steps that turn a parameter or member
+// type into "host type, blank, identifier" with the array notations.
+#include "codegen/host_types.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "codegen/identifier_rules.h"
+#include "component/fault.h"
+#include "schema/type_queries.h"
+#include "schema/type_rules.h"
+#include "wsdl/wsdl_definitions.h"
+#include "xml/namespaces.h"
+
+namespace kx::codegen {
+
+namespace {
+
+using HostTypeTable = std::map<std::u16string, std::u16string, std::less<>>;
+
+// XML Schema built-in local name → host type, in the order of entry; a name entered
+// twice keeps its first host type.
+constexpr std::pair<std::u16string_view, std::u16string_view> kHostTypeEntries[] = {
+    {u"unsignedByte", u"byte"},
+    {u"byte", u"integer"},
+    {u"short", u"integer"},
+    {u"unsignedShort", u"uint"},
+    {u"integer", u"longlong"},
+    {u"int", u"long"},
+    {u"unsignedInt", u"ulong"},
+    {u"long", u"longlong"},
+    {u"unsignedLong", u"longlong"},
+    {u"float", u"real"},
+    {u"double", u"double"},
+    {u"decimal", u"decimal"},
+    {u"string", u"string"},
+    {u"date", u"date"},
+    {u"time", u"time"},
+    {u"dateTime", u"datetime"},
+    {u"base64", u"blob"},
+    {u"base64Binary", u"blob"},
+    {u"hexBinary", u"blob"},
+    {u"boolean", u"boolean"},
+    {u"duration", u"double"},
+    {u"nonNegativeInteger", u"longlong"},
+    {u"negativeInteger", u"longlong"},
+    {u"positiveInteger", u"longlong"},
+    {u"nonPositiveInteger", u"longlong"},
+    {u"gYearMonth", u"string"},
+    {u"gYear", u"string"},
+    {u"gMonthDay", u"string"},
+    {u"gMonth", u"string"},
+    {u"gDay", u"string"},
+    {u"anyURI", u"string"},
+    {u"QName", u"string"},
+    {u"NOTATION", u"string"},
+    {u"normalizedString", u"string"},
+    {u"token", u"string"},
+    {u"language", u"string"},
+    {u"NMTOKEN", u"string"},
+    {u"NMTOKENS", u"string"},
+    {u"Name", u"string"},
+    {u"NCName", u"string"},
+    {u"ID", u"string"},
+    {u"IDREF", u"string"},
+    {u"IDREFS", u"string"},
+    {u"ENTITY", u"string"},
+    {u"ENTITIES", u"string"},
+};
+
+const HostTypeTable& HostTypes() {
+  static const HostTypeTable table = [] {
+    HostTypeTable entries;
+    for (const auto& [xsdName, hostType] : kHostTypeEntries) entries.try_emplace(std::u16string(xsdName), hostType);
+    return entries;
+  }();
+  return table;
+}
+
+constexpr std::u16string_view kStructureSeparator = u"__";
+constexpr std::u16string_view kArraySuffix = u"[]";
+constexpr std::u16string_view kEncodedArraySuffix = u"[ ]";
+
+// The fault messages; %s stands for the name the message is about.
+constexpr std::u16string_view kUnsupportedDataType = u"Unsupported data type";
+constexpr std::u16string_view kSoapEncodingServer = u"SOAP-ENC:Server";
+constexpr std::u16string_view kSchemaError = u"Schema Error";
+constexpr std::u16string_view kDataTypeNotSupported = u"The data type, '%s', is not supported.";
+constexpr std::u16string_view kParameterNotDefined = u"Method parameter, '%s', is not properly defined in WSDL file.";
+constexpr std::u16string_view kComplexTypeNotDefined = u"Complex type: '%s' is not properly defined in WSDL file.";
+constexpr std::u16string_view kSimpleTypeNotDefined = u"simpleType: '%s' is not properly defined in WSDL file.";
+constexpr std::u16string_view kBaseNotPrimitive = u"The base type must be primitive XML type: '%s' is not supported.";
+
+[[noreturn]] void Fail(std::u16string_view code, std::u16string_view message, std::u16string_view argument) {
+  std::u16string text(message);
+  if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, argument);
+  throw ZRWebServicesDescFault(std::u16string(code), std::move(text));
+}
+
+bool IsSoapOrShape(std::u16string_view namespaceUri) {
+  return ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kShapeNamespace;
+}
+
+// typeText, a blank, the safe identifier and the suffix; both names written outside a
+// literal must be bare names.
+std::u16string Declare(const std::u16string& typeText, std::u16string_view itemName, std::u16string_view suffix) {
+  CheckBareName(typeText);
+  const std::u16string identifier = SafeIdentifier(itemName);
+  CheckBareName(identifier);
+  std::u16string declaration;
+  declaration.reserve(typeText.size() + 1 + identifier.size() + suffix.size());
+  declaration.append(typeText).append(u" ").append(identifier).append(suffix);
+  return declaration;
+}
+
+// One HostDeclaration call with the encoded arrays met on the way to it, so that an
+// array whose items are (directly or through other arrays) the array itself fails
+// instead of recursing without end.
+class DeclarationBuilder {
+ public:
+  explicit DeclarationBuilder(const WsdlDefinitions& definitions)
+      : definitions_(definitions), schemas_(definitions.Types().Schemas()) {}
+
+  std::u16string Build(const QualifiedName& type, std::u16string_view itemName, bool isArray) {
+    // A part without a type is a string.
+    const QualifiedName given = type.localName.empty() ? QualifiedName{std::u16string(ns::kXsd2001), u"string"} : type;
+    const std::u16string_view suffix = isArray ? kArraySuffix : std::u16string_view();
+
+    const QualifiedName named = UnwrapElement(schemas_, given.localName, given.namespaceUri).type;
+    if (ns::IsXsd(named.namespaceUri) || ns::IsSoapGroup(named.namespaceUri)) {
+      const std::u16string* hostType = HostTypeOf(named.localName);
+      if (hostType == nullptr) Fail(kUnsupportedDataType, kDataTypeNotSupported, given.localName);
+      return Declare(*hostType, itemName, suffix);
+    }
+
+    const TypeLookup classified = ComplexBaseTypeOf(schemas_, named.localName, named.namespaceUri);
+    if (!classified.found) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
+    const QualifiedName& kind = classified.type;
+
+    if (IsSoapOrShape(kind.namespaceUri)) {
+      if (kind.localName == kArrayTypeName) return EncodedArray(named, itemName);
+      if (kind.localName == kStructTypeName) return Declare(StructureTypeName(definitions_, named), itemName, suffix);
+      Fail(kSoapEncodingServer, kComplexTypeNotDefined, named.localName);
+    }
+    if (ns::IsXsd(kind.namespaceUri)) {
+      const std::u16string* hostType = HostTypeOf(kind.localName);
+      return Declare(hostType != nullptr ? *hostType : kind.localName, itemName, suffix);
+    }
+    if (IsSimpleType(schemas_, kind.localName, kind.namespaceUri)) {
+      return Declare(SimpleTypeBaseName(given, kind), itemName, suffix);
+    }
+    return Declare(StructureTypeName(definitions_, named), itemName, suffix);
+  }
+
+ private:
+  // The item's host type and its blank, a blank, the identifier, and "[ ]".
+  std::u16string EncodedArray(const QualifiedName& array, std::u16string_view itemName) {
+    if (std::find(arrays_.begin(), arrays_.end(), array) != arrays_.end()) {
+      Fail(kSoapEncodingServer, kComplexTypeNotDefined, array.localName);
+    }
+    arrays_.push_back(array);
+    // An array whose item type cannot be found declares string items.
+    QualifiedName item = ArrayItemType(schemas_, array.localName, array.namespaceUri).value_or(QualifiedName{});
+    item.namespaceUri = NormalizeTypeNamespace(schemas_, item.namespaceUri);
+    std::u16string declaration = Build(item, {}, false);
+    arrays_.pop_back();
+    declaration.append(u" ").append(CheckBareName(SafeIdentifier(itemName))).append(kEncodedArraySuffix);
+    return declaration;
+  }
+
+  // The base of a named simple type, which must be an XML Schema type; written as the
+  // schema names it, not mapped.
+  std::u16string SimpleTypeBaseName(const QualifiedName& given, const QualifiedName& kind) const {
+    const SchemaRecord* schema = schemas_.FindSchema(kind.namespaceUri);
+    if (schema == nullptr) Fail(kSchemaError, kComplexTypeNotDefined, given.localName);
+    const SimpleTypeDecl* simpleType = schema->FindSimpleType(kind.localName);
+    if (simpleType == nullptr) Fail(kSchemaError, kSimpleTypeNotDefined, kind.localName);
+    QualifiedName base = SimpleTypeBase(*simpleType);
+    if (!ns::IsXsd(base.namespaceUri)) Fail(kSchemaError, kBaseNotPrimitive, base.localName);
+    return std::move(base.localName);
+  }
+
+  const WsdlDefinitions& definitions_;
+  const SchemaSet& schemas_;
+  std::vector<QualifiedName> arrays_;
+};
+
+}  // namespace
+
+const std::u16string* HostTypeOf(std::u16string_view xsdLocalName) {
+  const HostTypeTable& table = HostTypes();
+  const auto found = table.find(xsdLocalName);
+  return found == table.end() ? nullptr : &found->second;
+}
+
+void BuildTypePrefixMap(WsdlDefinitions& definitions) {
+  UriPrefixMap& prefixesByUri = definitions.MutablePrefixesByUri();
+  for (const auto& [targetNamespace, schema] : definitions.Types().Schemas().schemas) {
+    for (const auto& [prefix, uri] : schema->prefixes) prefixesByUri.try_emplace(uri, prefix);
+  }
+}
+
+std::u16string PrefixOf(const WsdlDefinitions& definitions, std::u16string_view namespaceUri) {
+  const UriPrefixMap& prefixesByUri = definitions.PrefixesByUri();
+  const auto found = prefixesByUri.find(namespaceUri);
+  return found == prefixesByUri.end() ? std::u16string() : found->second;
+}
+
+std::u16string StructureTypeName(const WsdlDefinitions& definitions, const QualifiedName& type) {
+  std::u16string name = PrefixOf(definitions, type.namespaceUri);
+  name.append(kStructureSeparator).append(type.localName);
+  return name;
+}
+
+std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri) {
+  return NormalizeNamespace(schemas, namespaceUri);
+}
+
+std::u16string HostDeclaration(const WsdlDefinitions& definitions, const QualifiedName& type,
+                               std::u16string_view itemName, bool isArray) {
+  return DeclarationBuilder(definitions).Build(type, itemName, isArray);
+}
+
+}  // namespace kx::codegen
