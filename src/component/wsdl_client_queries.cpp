@@ -296,9 +296,4 @@ std::optional<std::u16string> WsdlClient::OperationBindingStyle(const std::u16st
   return query::OperationBindingStyle(*selected.binding, *found);
 }
 
-// The proxy writer needs the selected binding; without it the text stays as it is.
-bool WsdlClient::Description(const std::u16string& proxyName, std::u16string& text) { return false; }
-
-std::optional<std::vector<std::u16string>> WsdlClient::StructDefinitions() { return std::nullopt; }
-
 }  // namespace kx

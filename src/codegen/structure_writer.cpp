@@ -1,0 +1,247 @@
+// Structure sources, and the enumeration and structure metadata lines of the proxy.
+#include "codegen/structure_writer.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "codegen/host_types.h"
+#include "codegen/identifier_rules.h"
+#include "codegen/prototype_builder.h"
+#include "codegen/proxy_writer.h"
+#include "component/fault.h"
+#include "schema/type_queries.h"
+#include "schema/type_rules.h"
+#include "xml/namespaces.h"
+
+namespace kx::codegen {
+
+namespace {
+
+constexpr std::u16string_view kDoubleQuote = u"\"";
+
+const SchemaSet& SchemasOf(const WsdlDefinitions& definitions) { return definitions.Types().Schemas(); }
+
+class MemberCollector {
+ public:
+  MemberCollector(const WsdlDefinitions& definitions, std::u16string_view parentName,
+                  std::vector<StructureMember>& members)
+      : schemas_(SchemasOf(definitions)), parentName_(parentName), members_(members) {}
+
+  void Collect(const ComplexTypeDecl& type) {
+    if (!type.content.IsExtension()) {
+      AddParticles(type.group, type.attributes);
+      return;
+    }
+    // An extension chain that comes back to a type already expanded stops there.
+    if (!expanded_.insert(&type).second) return;
+    const ContentDerivation& extension = type.content.extension;
+    // A built-in base: one with a host type (anyType and the like have none).
+    if (ns::IsXsd(extension.baseNamespace) && HostTypeOf(extension.baseName) != nullptr) {
+      members_.push_back(
+          StructureMember{u"value", QualifiedName{extension.baseNamespace, extension.baseName}, false});
+    } else if (const SchemaRecord* schema = schemas_.FindSchema(extension.baseNamespace)) {
+      if (const ComplexTypeDecl* base = schema->FindComplexType(extension.baseName)) {
+        if (base->content.IsExtension()) {
+          Collect(*base);
+        } else {
+          AddParticles(base->group, base->attributes);
+        }
+      }
+    }
+    AddParticles(extension.group, extension.attributes);
+  }
+
+ private:
+  void AddParticles(const ModelGroup& group, const std::vector<std::unique_ptr<AttributeDecl>>& attributes) {
+    for (const LocalElementDecl* element : group.FlattenElements()) {
+      QualifiedName type = LocalElementType(*element, parentName_);
+      type.namespaceUri = NormalizeNamespace(schemas_, type.namespaceUri);
+      const bool repeated = element->maxOccurs == u"unbounded" || LocalElementShape(*element).isArray;
+      members_.push_back(StructureMember{element->name, std::move(type), repeated});
+    }
+    for (const AnyDecl* any : group.FlattenAnys()) {
+      members_.push_back(StructureMember{any->id.empty() ? std::u16string(u"any") : any->id,
+                                         QualifiedName{std::u16string(ns::kXsd2001), u"string"},
+                                         any->maxOccurs == u"unbounded"});
+    }
+    for (const auto& attribute : attributes) {
+      members_.push_back(StructureMember{attribute->name, AttributeType(*attribute, parentName_), false});
+    }
+  }
+
+  const SchemaSet& schemas_;
+  std::u16string_view parentName_;
+  std::vector<StructureMember>& members_;
+  std::unordered_set<const ComplexTypeDecl*> expanded_;
+};
+
+// How a structure candidate of a schema resolves.
+struct Candidate {
+  const ComplexTypeDecl* type = nullptr;  // null: a structure without members
+  bool write = false;                     // a structure source is written
+  bool describe = false;                  // metadata lines are written
+};
+
+Candidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, const std::u16string& name) {
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) {
+    const bool array = ComplexTypeBase(*type).localName == kArrayTypeName;
+    return Candidate{type, !array, !array};
+  }
+  if (const SchemaElementDecl* element = schema.FindElement(name)) {
+    const ElementShapeResult shape = ElementShape(*element);
+    const ComplexTypeDecl* type =
+        element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
+    return Candidate{type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
+  }
+  if (const ComplexTypeDecl* nested = FindStructure(schemas, name, schema.targetNamespace)) {
+    return Candidate{nested, true, true};
+  }
+  return {};
+}
+
+// P "__" N, the prefix and the name checked for use outside literals.
+std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
+  CheckBareName(prefix);
+  CheckBareName(name);
+  return prefix + u"__" + name;
+}
+
+// The member as the metadata string describes it.
+void AppendMemberDescription(const WsdlDefinitions& definitions, const StructureMember& member,
+                             std::u16string& text) {
+  const SchemaSet& schemas = SchemasOf(definitions);
+  const UriPrefixMap& prefixes = definitions.PrefixesByUri();
+  const UnwrappedType reduced = UnwrapElement(schemas, member.type.localName, member.type.namespaceUri);
+  text.append(PrefixIn(prefixes, reduced.type.namespaceUri)).append(u":").append(reduced.type.localName);
+  const TypeLookup kind = ComplexBaseTypeOf(schemas, member.type.localName, member.type.namespaceUri);
+  if (kind.found && kind.type.localName == kArrayTypeName) {
+    text.append(ArrayAnnotation(definitions, prefixes, member.type));
+  } else if (member.repeated) {
+    text.append(u"[XMLElementName]");
+  }
+  text.append(u" ").append(member.name);
+}
+
+// An enumeration value, quoted when its base is one of the quoted kinds.
+void AppendEnumerationValue(const std::u16string& value, bool quoted, std::u16string& text) {
+  if (!quoted) {
+    text.append(EscapeLiteralText(value));
+    return;
+  }
+  text.push_back(u'\'');
+  for (const char16_t unit : EscapeLiteralText(value)) {
+    if (unit == u'\'') text.push_back(u'~');
+    text.push_back(unit);
+  }
+  text.push_back(u'\'');
+}
+
+}  // namespace
+
+std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
+                                              std::u16string_view parentName) {
+  std::vector<StructureMember> members;
+  MemberCollector(definitions, parentName, members).Collect(complexType);
+  return members;
+}
+
+std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
+                              std::u16string_view structureName, std::u16string_view parentName) {
+  std::u16string name(structureName);
+  FlattenSeparators(name);
+  CheckBareName(name);
+  std::u16string text;
+  text.append(u"$KXExportHeader$").append(name).append(u".srs\n");
+  text.append(u"global type ").append(name).append(u" from structure\n");
+  for (const StructureMember& member : StructureMembers(definitions, complexType, parentName)) {
+    std::u16string declaration = HostDeclaration(definitions, member.type, member.name, false);
+    if (member.repeated) declaration.append(u"[]");
+    text.append(u"   ").append(CheckDeclaration(declaration)).append(u"\n");
+  }
+  text.append(u"end type\n");
+  return text;
+}
+
+std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions) {
+  BuildTypePrefixMap(definitions);
+  const SchemaSet& schemas = SchemasOf(definitions);
+  std::vector<std::u16string> sources;
+  for (const auto& [namespaceUri, schema] : schemas.schemas) {
+    const std::u16string& prefix = PrefixIn(definitions.PrefixesByUri(), schema->targetNamespace);
+    for (const std::u16string& name : StructureTypeNames(*schema)) {
+      const Candidate candidate = Resolve(schemas, *schema, name);
+      if (!candidate.write) continue;
+      sources.push_back(WriteStructure(definitions, *candidate.type, prefix + u"__" + name, name));
+    }
+  }
+  return sources;
+}
+
+std::vector<std::u16string> EnumerationLines(const WsdlDefinitions& definitions) {
+  const SchemaSet& schemas = SchemasOf(definitions);
+  const UriPrefixMap& prefixes = definitions.PrefixesByUri();
+  std::vector<std::u16string> lines;
+  for (const auto& [namespaceUri, schema] : schemas.schemas) {
+    const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
+    for (const std::u16string& name : schema->EnumerationTypeNames()) {
+      const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
+      if (simpleType == nullptr || !simpleType->IsEnumeration()) {
+        throw ZRWebServicesDescFault(
+            u"Unsupported data type",
+            FormatMessage(
+                u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported", name));
+      }
+      const SimpleRestriction& restriction = simpleType->restriction;
+      const UnwrappedType base = UnwrapElement(schemas, restriction.baseName, restriction.baseNamespace);
+      std::u16string line = u"string __";
+      line.append(StructureName(prefix, name)).append(u" = ").append(kDoubleQuote);
+      line.append(u"kind=enumeration,base=")
+          .append(EscapeLiteralText(PrefixIn(prefixes, restriction.baseNamespace)))
+          .append(u":")
+          .append(EscapeLiteralText(base.type.localName))
+          .append(u",value=(");
+      const bool quoted = SimpleRestriction::IsEnumerationBase(restriction.baseName);
+      bool first = true;
+      for (const auto& facet : restriction.enumerations) {
+        if (!first) line.push_back(u',');
+        first = false;
+        AppendEnumerationValue(facet->value, quoted, line);
+      }
+      line.append(u")").append(kDoubleQuote);
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::u16string> StructureLines(const WsdlDefinitions& definitions) {
+  const SchemaSet& schemas = SchemasOf(definitions);
+  const UriPrefixMap& prefixes = definitions.PrefixesByUri();
+  std::vector<std::u16string> lines;
+  for (const auto& [namespaceUri, schema] : schemas.schemas) {
+    const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
+    const bool qualified = schema->elementFormDefault == u"qualified";
+    for (const std::u16string& name : StructureTypeNames(*schema)) {
+      const Candidate candidate = Resolve(schemas, *schema, name);
+      if (!candidate.describe) continue;
+      const std::u16string structure = StructureName(prefix, name);
+      std::u16string content = name + u"(";
+      if (candidate.type != nullptr) {
+        bool first = true;
+        for (const StructureMember& member : StructureMembers(definitions, *candidate.type, name)) {
+          if (!first) content.push_back(u',');
+          first = false;
+          AppendMemberDescription(definitions, member, content);
+        }
+      }
+      content.append(u")@").append(prefix).append(qualified ? u"#YES_QUALIFIED" : u"#NO_QUALIFIED");
+      std::u16string line = u"string __";
+      line.append(structure).append(u" = ").append(kDoubleQuote).append(EscapeLiteralText(content)).append(kDoubleQuote);
+      line.append(u"\n   ").append(structure).append(u" i__").append(structure);
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+}  // namespace kx::codegen

@@ -1,0 +1,34 @@
+// The source of one host structure, and the members a structure is made of, shared by
+// the structure sources and the structure metadata lines of the proxy.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "schema/complex_type_decl.h"
+#include "wsdl/wsdl_definitions.h"
+#include "xml/qualified_name.h"
+
+namespace kx::codegen {
+
+// One member of a structure: an element, a wildcard, an attribute, or the "value" of a
+// simple content extending a built-in type.
+struct StructureMember {
+  std::u16string name;
+  QualifiedName type;
+  bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+};
+
+// The members in the order the structure lists them: for an extension the base's members
+// first (recursively), then the extension's own; otherwise the type's own elements,
+// wildcards and attributes. parentName names anonymous nested member types.
+std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
+                                              std::u16string_view parentName);
+
+// "$KXExportHeader$" S ".srs", "global type " S " from structure", one line per member and
+// "end type", where S is structureName with separators flattened.
+std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
+                              std::u16string_view structureName, std::u16string_view parentName);
+
+}  // namespace kx::codegen

@@ -1,0 +1,30 @@
+// The generation side of WsdlClient: the proxy class source of the selected port and the
+// structure sources of the loaded description.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codegen/proxy_writer.h"
+#include "component/wsdl_client.h"
+#include "wsdl/wsdl_model.h"
+
+namespace kx {
+
+// Without a model, or when the selection names no binding and port type, the text is
+// empty and the flag false. Faults of type mapping pass to the caller.
+bool WsdlClient::Description(const std::u16string& proxyName, std::u16string& text) {
+  text.clear();
+  WsdlModel* model = Model();
+  if (model == nullptr) return false;
+  const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
+  return codegen::GenerateProxySource(model->Definitions(), target, text);
+}
+
+// One text per structure, an empty list when there is none; nothing without a model.
+std::optional<std::vector<std::u16string>> WsdlClient::StructDefinitions() {
+  WsdlModel* model = Model();
+  if (model == nullptr) return std::nullopt;
+  return codegen::GenerateStructureSources(model->Definitions());
+}
+
+}  // namespace kx

@@ -1,0 +1,235 @@
+// The proxy class source of a selected port, compared byte for byte with texts written
+// by hand: the variables block, the prototype lines with their alias texts, the failures
+// that give an empty text, document text inside literals and in identifiers, and the
+// switch of kx.ini beside the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "component/fault.h"
+#include "component/wsdl_client.h"
+#include "component/zrwsdl_client_obj.h"
+#include "kx_ini_lock.h"
+#include "retrieval/utf8.h"
+#include "test_paths.h"
+
+namespace kx {
+namespace {
+
+std::string Fixture(const std::string& name) { return test::FileLocation(test::DataPath("codegen/" + name)); }
+
+std::u16string Golden(const std::string& name) {
+  std::ifstream file(test::DataPath("codegen/golden/" + name), std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return DecodeUtf8(content.str());
+}
+
+// Generated texts are compared as UTF-8 so that a difference shows readably.
+std::string Utf8(const std::u16string& text) { return EncodeUtf8(text); }
+
+class ProxyWriterTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& fixture, const std::u16string& service, const std::u16string& port) {
+    ASSERT_TRUE(client_.LoadLocation(Fixture(fixture)));
+    ASSERT_TRUE(client_.SelectServicePort(service, port));
+  }
+
+  // Generation reads kx.ini beside the program; no other test writes it meanwhile.
+  test::KxIniLock lock_;
+  WsdlClient client_;
+};
+
+TEST_F(ProxyWriterTest, RpcEncodedServiceGivesTheWholeProxy) {
+  // Plain parameters, the part named "return", a part in both messages, a parameter
+  // order, a SOAP-encoded array, an empty structure part left out, a reserved operation
+  // name, enumerations quoted and unquoted and a qualified structure.
+  Load("basic.wsdl", u"BasicService", u"BasicPort");
+  std::u16string text = u"left over";
+  EXPECT_TRUE(client_.Description(u"BasicProxy", text));
+  EXPECT_EQ(Utf8(text), Utf8(Golden("basic_proxy.srx")));
+}
+
+TEST_F(ProxyWriterTest, DocumentLiteralWrappedServiceGivesTheWholeProxy) {
+  // The wrapper element's members as parameters, repeated members as arrays, the wrapper
+  // after the SOAP action, an extension, a simple content and nested structures.
+  Load("document.wsdl", u"OrderService", u"OrderSoap");
+  std::u16string text;
+  EXPECT_TRUE(client_.Description(u"OrderProxy", text));
+  EXPECT_EQ(Utf8(text), Utf8(Golden("document_proxy.srx")));
+}
+
+TEST_F(ProxyWriterTest, ArrayParametersAndArrayMembersCarryTheirItemNames) {
+  // A SOAP-encoded array of one dimension and of two with named items, and an array
+  // defined by one repeated element, as parameters and as members of a structure.
+  Load("arrays.wsdl", u"ArrayService", u"ArrayPort");
+  std::u16string text;
+  EXPECT_TRUE(client_.Description(u"ArrayProxy", text));
+  EXPECT_EQ(Utf8(text), Utf8(Golden("arrays_proxy.srx")));
+}
+
+TEST_F(ProxyWriterTest, SecondCallGivesTheSameText) {
+  Load("document.wsdl", u"OrderService", u"OrderSoap");
+  std::u16string first;
+  std::u16string second;
+  ASSERT_TRUE(client_.Description(u"OrderProxy", first));
+  ASSERT_TRUE(client_.Description(u"OrderProxy", second));
+  EXPECT_EQ(Utf8(first), Utf8(second));
+}
+
+TEST_F(ProxyWriterTest, ParameterOrderNamingNoPartGivesFalseAndAnEmptyText) {
+  Load("basic.wsdl", u"BasicService", u"BadPort");
+  std::u16string text = u"left over";
+  EXPECT_FALSE(client_.Description(u"BasicProxy", text));
+  EXPECT_EQ(text, u"");
+}
+
+TEST_F(ProxyWriterTest, WithoutModelOrSelectionTheTextIsEmpty) {
+  std::u16string text = u"left over";
+  EXPECT_FALSE(client_.Description(u"P", text));
+  EXPECT_EQ(text, u"");
+
+  ASSERT_TRUE(client_.LoadLocation(Fixture("basic.wsdl")));
+  text = u"left over";
+  EXPECT_FALSE(client_.Description(u"P", text));
+  EXPECT_EQ(text, u"");
+}
+
+TEST_F(ProxyWriterTest, DocumentTextInsideLiteralsIsEscaped) {
+  // Quotes, tildes, CR, LF and TAB in namespaces, binding style, endpoint, SOAP action,
+  // enumeration values and member names; a dot outside the literal becomes '_', a slash
+  // inside it stays.
+  Load("quoting.wsdl", u"S", u"Good");
+  std::u16string text;
+  EXPECT_TRUE(client_.Description(u"QProxy", text));
+  EXPECT_EQ(Utf8(text), Utf8(Golden("quoting_proxy.srx")));
+}
+
+TEST_F(ProxyWriterTest, NamesThatWouldBreakAnIdentifierRaiseAFault) {
+  struct Case {
+    std::u16string port;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {u"Quote", u"The data type, 'Say\"Hi', is not supported."},
+      {u"Broken", u"The data type, 'p\nq', is not supported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.port));
+    Load("quoting.wsdl", u"S", c.port);
+    std::u16string text;
+    try {
+      client_.Description(u"QProxy", text);
+      ADD_FAILURE() << "no fault";
+    } catch (const ZRWebServicesDescFault& fault) {
+      EXPECT_EQ(Utf8(fault.Code()), "Unsupported data type");
+      EXPECT_EQ(Utf8(fault.Message()), Utf8(c.message));
+    }
+  }
+}
+
+TEST_F(ProxyWriterTest, ComponentHandsOutTheTextAndTheFlag) {
+  ZRWSDLclientobj component;
+  BSTR location = ToBstr(DecodeUtf8(Fixture("basic.wsdl")));
+  VARIANT_BOOL result = VARIANT_FALSE;
+  ASSERT_EQ(component.ParseFile(location, &result), S_OK);
+  SysFreeString(location);
+  ASSERT_EQ(result, VARIANT_TRUE);
+
+  struct Case {
+    const char16_t* port;
+    VARIANT_BOOL result;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {u"BasicPort", VARIANT_TRUE, Golden("basic_proxy.srx")},
+      {u"BadPort", VARIANT_FALSE, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.port));
+    BSTR service = ToBstr(u"BasicService");
+    BSTR port = ToBstr(c.port);
+    ASSERT_EQ(component.ReadServiceDesc(service, port, &result), S_OK);
+    SysFreeString(service);
+    SysFreeString(port);
+    ASSERT_EQ(result, VARIANT_TRUE);
+
+    BSTR proxy = ToBstr(u"BasicProxy");
+    BSTR text = nullptr;
+    result = c.result == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE;
+    EXPECT_EQ(component.GetDescription(proxy, &text, &result), S_OK);
+    EXPECT_EQ(result, c.result);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Utf8(FromBstr(text)), Utf8(c.text));
+    SysFreeString(proxy);
+    SysFreeString(text);
+  }
+}
+
+// The smallest proxy: no target namespace, a binding without style, one operation without
+// parameters; with and without the switch of kx.ini.
+std::u16string PlainProxy(bool omitParameterTypes) {
+  std::u16string text =
+      u"$KXExportHeader$PlainProxy.srx$KXExportComments$Proxy imported from WSDL file via Soap Proxy generator.\n"
+      u"global type PlainProxy from NonVisualObject\n"
+      u"end type\n"
+      u"\n"
+      u"type variables\n"
+      u"Protected:\n"
+      u"   string xmlns = \"http://schemas.xmlsoap.org/wsdl/\"\n"
+      u"   string soap = \"http://schemas.xmlsoap.org/wsdl/soap/\"\n"
+      u"   string m = \"urn:m\"\n"
+      u"   string BindingStyle = \"\"\n";
+  if (omitParameterTypes) text += u"   string OmitSoapParameterType = \"YES\"\n";
+  text +=
+      u"\n"
+      u"   string endpoint = \"http://example.com/run\"\n"
+      u"end variables\n"
+      u"\n"
+      u"global PlainProxy PlainProxy\n"
+      u"\n"
+      u"forward prototypes\n"
+      u"public:\n"
+      u"subroutine  Run () alias for \"Run()@urn:m\"\n"
+      u"end prototypes";
+  return text;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+TEST_F(ProxyWriterTest, KxIniBesideTheProgramSwitchesTheParameterTypeLine) {
+  Load("plain.wsdl", u"S", u"P");
+  const std::filesystem::path ini = lock_.IniFile();
+  if (std::filesystem::exists(ini)) GTEST_SKIP() << "a kx.ini is already beside the test program";
+
+  struct Case {
+    const char* content;  // null: no kx.ini
+    bool line;
+  };
+  const Case cases[] = {
+      {"[Web Service]\r\nOmitSoapParameterType=1\r\n", true},
+      {"[Web Service]\r\nOmitSoapParameterType=0\r\n", false},
+      {"[Other]\r\nOmitSoapParameterType=1\r\n", false},
+      {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content == nullptr ? "no kx.ini" : c.content);
+    if (c.content != nullptr) WriteFile(ini, c.content);
+    std::u16string text;
+    const bool generated = client_.Description(u"PlainProxy", text);
+    std::error_code ignored;
+    std::filesystem::remove(ini, ignored);
+    EXPECT_TRUE(generated);
+    EXPECT_EQ(Utf8(text), Utf8(PlainProxy(c.line)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+}  // namespace
+}  // namespace kx
