@@ -3,7 +3,7 @@
 #
 #   make build         install what the native build needs, then a Release build:
 #                      build/release/bin/kxwsdl
-#   make demo          build, then run the demo script (examples/demo.kxs)
+#   make demo          build, then generate the proxy of the bundled example and show it
 #   make test          install missing packages, then build and test release, asan,
 #                      win64 and win32 (fails if any of them fails)
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
@@ -27,8 +27,14 @@ all: build
 build: deps-native
 	$(RUN) build release
 
+# The main job on the bundled example: generate the proxy and its structures, then show them.
+DEMO_OUT := $(BUILD_ROOT)/demo
+
 demo: build
-	$(BUILD_ROOT)/release/bin/kxwsdl script examples/demo.kxs
+	rm -rf $(DEMO_OUT)
+	$(BUILD_ROOT)/release/bin/kxwsdl generate examples/stockquote.wsdl --name StockQuoteProxy --out $(DEMO_OUT)
+	@for f in $(DEMO_OUT)/*.srx $(DEMO_OUT)/*.srs; do [ -f "$$f" ] || continue; \
+	  printf '\n===== %s =====\n' "$$f"; cat "$$f"; echo; done
 
 deps:
 	scripts/install-deps.sh

@@ -1,0 +1,86 @@
+// GetDescription and GetStructDefinition over every SOAP 1.1 port of every corpus
+// document that reads: each either succeeds, or ends as the table below says and why
+// (a fault the generation rules require for that document, or FALSE). Under the
+// sanitizer build this is also the check that generation neither crashes nor leaks on
+// real documents.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "component/fault.h"
+#include "component/wsdl_client.h"
+#include "retrieval/utf8.h"
+#include "test_paths.h"
+#include "wsdl/wsdl_model.h"
+
+namespace kx {
+namespace {
+
+struct ExpectedOutcome {
+  const char* path;
+  const char* port;     // service/port
+  const char* outcome;  // "FALSE", or "fault: code | message"
+  const char* reason;
+};
+
+const ExpectedOutcome kExpectedOutcomes[] = {
+#include "corpus_generation_outcomes.inc"
+};
+
+std::vector<std::string> ManifestPaths(const std::string& corpus) {
+  std::ifstream manifest(corpus + "/MANIFEST.tsv", std::ios::binary);
+  std::vector<std::string> paths;
+  std::string line;
+  std::getline(manifest, line);
+  while (std::getline(manifest, line)) paths.push_back(line.substr(0, line.find('\t')));
+  return paths;
+}
+
+std::string Generate(WsdlClient& client) {
+  try {
+    std::u16string proxy;
+    if (!client.Description(u"CorpusProxy", proxy)) return "FALSE";
+    if (proxy.empty()) return "empty text";
+    client.StructDefinitions();
+  } catch (const ZRWebServicesDescFault& fault) {
+    return "fault: " + EncodeUtf8(fault.Code()) + " | " + EncodeUtf8(fault.Message());
+  }
+  return "TRUE";
+}
+
+TEST(CorpusGenerationTest, EverySoap11PortGeneratesOrFailsAsExpected) {
+  const auto corpus = test::CorpusDir();
+  if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to generate";
+  std::map<std::pair<std::string, std::string>, const ExpectedOutcome*> expected;
+  for (const ExpectedOutcome& outcome : kExpectedOutcomes) expected[{outcome.path, outcome.port}] = &outcome;
+  std::size_t generated = 0;
+  for (const std::string& path : ManifestPaths(*corpus)) {
+    WsdlClient client;
+    try {
+      if (!client.LoadLocation(test::FileLocation(*corpus + "/" + path))) continue;
+    } catch (const ZRWebServicesDescFault&) {
+      continue;
+    }
+    for (const auto& [serviceName, service] : client.Model()->Definitions().Services()) {
+      for (const auto& [portName, port] : service->Ports()) {
+        if (port->Version() != SoapVersion::Soap11 || port->Address().Location().empty()) continue;
+        const std::string name = EncodeUtf8(serviceName) + "/" + EncodeUtf8(portName);
+        SCOPED_TRACE(path + " " + name);
+        ASSERT_TRUE(client.SelectServicePort(serviceName, portName));
+        const std::string outcome = Generate(client);
+        const auto entry = expected.find({path, name});
+        if (entry == expected.end()) {
+          EXPECT_EQ(outcome, "TRUE");
+          ++generated;
+        } else {
+          EXPECT_EQ(outcome, entry->second->outcome) << entry->second->reason;
+        }
+      }
+    }
+  }
+  EXPECT_GT(generated, 100u);
+}
+
+}  // namespace
+}  // namespace kx
