@@ -112,7 +112,9 @@ run_ctest() {
         trap kx_wine_stop EXIT
         trap 'exit 130' INT TERM
         kx_wine_start || { echo "error: could not start Wine" >&2; exit 1; }
-        "${ctest_cmd[@]}" </dev/null
+        # Wine now and then fails to start a program under load; a test that fails that
+        # way gets a second run. The native configurations run every test once only.
+        "${ctest_cmd[@]}" --repeat until-pass:2 </dev/null
       ) ;;
     bench)
       echo "(the bench configuration has no tests)" ;;

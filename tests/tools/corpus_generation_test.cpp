@@ -11,6 +11,7 @@
 #include "component/fault.h"
 #include "component/wsdl_client.h"
 #include "retrieval/utf8.h"
+#include "codegen/kx_ini_lock.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -54,6 +55,8 @@ TEST(CorpusGenerationTest, EverySoap11PortGeneratesOrFailsAsExpected) {
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to generate";
   std::map<std::pair<std::string, std::string>, const ExpectedOutcome*> expected;
   for (const ExpectedOutcome& outcome : kExpectedOutcomes) expected[{outcome.path, outcome.port}] = &outcome;
+  // Generation reads kx.ini beside the program; no test writes it meanwhile.
+  const test::KxIniLock iniLock;
   std::size_t generated = 0;
   for (const std::string& path : ManifestPaths(*corpus)) {
     WsdlClient client;

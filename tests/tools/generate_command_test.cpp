@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "codegen/kx_ini_lock.h"
 #include "test_paths.h"
 
 namespace kx::cli {
@@ -81,6 +82,8 @@ TEST(GenerateCommandTest, TellsWhatIsWrong) {
 }
 
 TEST(GenerateCommandTest, WritesTheProxyAndEveryStructure) {
+  // Generation reads kx.ini beside the program; no test writes it meanwhile.
+  const test::KxIniLock iniLock;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_generate_files";
   std::filesystem::remove_all(folder);
   GenerateOptions options;

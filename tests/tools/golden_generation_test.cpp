@@ -11,6 +11,7 @@
 #include "component/wsdl_client.h"
 #include "generate_command.h"
 #include "port_choice.h"
+#include "codegen/kx_ini_lock.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -46,6 +47,8 @@ void CheckGolden(const std::string& name, const std::string& actual) {
 TEST(GoldenGenerationTest, ProxyAndStructuresMatchTheirGoldenFiles) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; no golden documents to read";
+  // Generation reads kx.ini beside the program; no test writes it meanwhile.
+  const test::KxIniLock iniLock;
   for (const GoldenDocument& document : kGoldenDocuments) {
     SCOPED_TRACE(std::string(document.id) + ": " + document.why);
     WsdlClient client;
