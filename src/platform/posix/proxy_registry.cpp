@@ -1,0 +1,60 @@
+// The current user's registry as a folder: each level of a key a subfolder, each string
+// value a file holding its bytes. The registry keeps a string with a terminating zero
+// byte, so a value fits the 100-byte buffer with at most 99 bytes of its own.
+#include "platform/proxy_registry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace kx::platform {
+namespace {
+
+std::optional<std::filesystem::path> FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+// The folder of the current user's registry; empty when nothing names one.
+std::optional<std::filesystem::path> RegistryRoot() {
+  if (auto own = FromEnvironment("KXWSDL_REGISTRY")) return own;
+  if (auto config = FromEnvironment("XDG_CONFIG_HOME")) return *config / "kxwsdl" / "registry";
+  if (auto home = FromEnvironment("HOME")) return *home / ".config" / "kxwsdl" / "registry";
+  return std::nullopt;
+}
+
+std::filesystem::path KeyFolder(std::filesystem::path root, std::string_view key) {
+  for (std::size_t start = 0; start <= key.size();) {
+    const std::size_t end = std::min(key.find('\\', start), key.size());
+    if (end > start) root /= std::string(key.substr(start, end - start));
+    start = end + 1;
+  }
+  return root;
+}
+
+}  // namespace
+
+ProxyValue ReadProxyValue(const std::string& valueName) {
+  const auto root = RegistryRoot();
+  if (!root) return {};
+  const std::filesystem::path key = KeyFolder(*root, kProxySettingsKey);
+  std::error_code error;
+  if (!std::filesystem::is_directory(key, error)) return {};
+  ProxyValue value{true, {}};
+  if (valueName.empty() || valueName.find_first_of("/\\") != std::string::npos) return value;
+  std::ifstream file(key / valueName, std::ios::binary);
+  if (!file) return value;
+  // One byte more than a value may hold tells a value that is too long.
+  char data[kProxyValueCapacity];
+  file.read(data, sizeof data);
+  const auto count = static_cast<std::size_t>(file.gcount());
+  if (count + 1 > kProxyValueCapacity) return value;
+  value.text = ProxyValueText(std::string_view(data, count));
+  return value;
+}
+
+}  // namespace kx::platform

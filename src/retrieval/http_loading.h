@@ -1,0 +1,61 @@
+// The request of one HTTP fetch, prepared from the location, the proxy settings of the
+// current user and the client's HTTP settings: where to connect, which header block to
+// send, and the request target split into path and query. The exchange itself is the
+// HTTP client's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// The proxy server settings of one fetch. The port, user name and password are read
+// only when the proxy is switched on.
+struct ProxySettings {
+  bool useProxy = false;  // "UseProxy" is exactly "YES"
+  std::string host;
+  std::string port;  // decimal text; empty means 80
+  std::string userName;
+  std::string password;
+};
+
+struct HttpRequestPlan {
+  std::string connectHost;
+  std::int32_t connectPort = 0;
+  std::string headers;  // every line ended by CR LF; the final empty line is the client's
+  std::string path;     // the request target before its first '?'
+  std::string query;    // after it; empty without one
+};
+
+// The port of a proxy server when the settings give none.
+inline constexpr std::int32_t kDefaultProxyPort = 80;
+
+// ProxySwitchedOn()
+//
+// Reads "UseProxy" anew: whether it is exactly "YES" (case-sensitive).
+bool ProxySwitchedOn();
+
+// ReadProxySettings()
+//
+// Reads "UseProxy" and "Host", and with the proxy switched on "Port", "UserName" and
+// "PassWord", each anew.
+ProxySettings ReadProxySettings();
+
+// RequestTarget()
+//
+// What the request line names: the whole location, unchanged, for a proxy server, the
+// location's path (query included) for the server itself.
+std::string RequestTarget(bool useProxy, const std::string& location, const std::string& path);
+
+// ComposeRequest()
+//
+// Without a proxy the connection goes to the URL's host and port; with one to the proxy
+// host and port. The header block: "Host: " + URL host + ":" + connection port,
+// "User-Agent: " + user agent, the extra headers verbatim, and through a proxy with a
+// user name or a password "Proxy-Authorization:Basic " + Base64(user + ":" + password).
+HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort, std::string_view target,
+                               const ProxySettings& proxy, const std::string& userAgent,
+                               const std::string& extraHeaders);
+
+}  // namespace kx
