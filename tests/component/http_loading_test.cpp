@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "component/wsdl_client.h"
+#include "fetch_options.h"
 
 namespace kx {
 namespace {
@@ -100,6 +106,47 @@ TEST(ComposeRequestTest, SplitsTheTargetAtItsFirstQuestionMark) {
 TEST(RequestTargetTest, IsTheWholeLocationForAProxyAndThePathOtherwise) {
   EXPECT_EQ(RequestTarget(true, "HTTP://H/A?B", "/A?B"), "HTTP://H/A?B");
   EXPECT_EQ(RequestTarget(false, "HTTP://H/A?B", "/A?B"), "/A?B");
+}
+
+// The command-line options of the commands that read a description.
+TEST(FetchOptionsTest, EachHeaderOptionTakesOneLineAndTheSettingsReachTheClient) {
+  CLI::App app;
+  cli::FetchOptions fetch;
+  std::string location;
+  app.add_option("LOCATION", location)->required();
+  cli::AddFetchOptions(app, fetch);
+  std::vector<std::string> args = {"kxwsdl",   "--header",     "X-One: 1", "--user-agent", "agent/2",
+                                   "--header", "X-Two: a b",   "--timeout", "250",        "http://h/a.wsdl"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  ASSERT_NO_THROW(app.parse(static_cast<int>(argv.size()), argv.data()));
+  EXPECT_EQ(location, "http://h/a.wsdl");
+  EXPECT_EQ(fetch.headers, (std::vector<std::string>{"X-One: 1", "X-Two: a b"}));
+
+  WsdlClient client;
+  cli::ApplyFetchOptions(fetch, client);
+  EXPECT_EQ(client.UserAgent(), "agent/2");
+  EXPECT_EQ(client.ExtraHeaders(), "X-One: 1\r\nX-Two: a b\r\n");
+  EXPECT_EQ(client.Timeout(), 250);
+
+  WsdlClient untouched;
+  cli::ApplyFetchOptions(cli::FetchOptions{}, untouched);
+  EXPECT_EQ(untouched.UserAgent(), kDefaultUserAgent);
+  EXPECT_EQ(untouched.ExtraHeaders(), "");
+  EXPECT_EQ(untouched.Timeout(), kDefaultTimeoutMs);
+}
+
+TEST(FetchOptionsTest, TheTimeoutMustBePositive) {
+  for (const char* value : {"0", "-5", "abc"}) {
+    SCOPED_TRACE(value);
+    CLI::App app;
+    cli::FetchOptions fetch;
+    cli::AddFetchOptions(app, fetch);
+    std::vector<std::string> args = {"kxwsdl", "--timeout", value};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    EXPECT_THROW(app.parse(static_cast<int>(argv.size()), argv.data()), CLI::ParseError);
+  }
 }
 
 }  // namespace

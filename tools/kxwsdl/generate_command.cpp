@@ -113,6 +113,7 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
   WsdlClient client;
+  ApplyFetchOptions(options.fetch, client);
   const std::string location = LocationOf(options.location);
   if (const auto failure = LoadForTool(client, location)) {
     err << "kxwsdl: " << *failure << "\n";

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "fetch_options.h"
+
 namespace kx::cli {
 
 enum class FileEncoding { Utf8, Utf16Le };
@@ -17,6 +19,7 @@ struct GenerateOptions {
   std::optional<std::string> proxyName;  // default: derived from the service
   std::string outputDirectory = ".";
   FileEncoding encoding = FileEncoding::Utf8;
+  FetchOptions fetch;
 };
 
 // A proxy name made from a service name: letters, digits and '_' kept, anything else

@@ -279,6 +279,7 @@ std::string LocationOf(const std::string& argument) {
 
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
   WsdlClient client;
+  ApplyFetchOptions(options.fetch, client);
   const std::string location = LocationOf(options.location);
   if (const auto failure = LoadForTool(client, location)) {
     err << "kxwsdl: " << *failure << "\n";

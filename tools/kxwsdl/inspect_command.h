@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "fetch_options.h"
+
 namespace kx::cli {
 
 struct InspectOptions {
@@ -14,6 +16,7 @@ struct InspectOptions {
   std::optional<std::string> service;
   std::optional<std::string> port;
   bool json = false;
+  FetchOptions fetch;
 };
 
 // A plain path becomes a file:// location; anything naming a scheme is kept.

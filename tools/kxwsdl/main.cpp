@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "fetch_options.h"
 #include "generate_command.h"
 #include "inspect_command.h"
 #include "script_command.h"
@@ -39,6 +40,7 @@ void AddInspectCommand(CLI::App& app, int& status) {
   command->add_option("--service", options->service, "The service to inspect (default: the first)");
   command->add_option("--port", options->port, "The port to inspect (default: the first SOAP 1.1 port)");
   command->add_flag("--json", options->json, "Write one JSON object instead of text");
+  kx::cli::AddFetchOptions(*command, options->fetch);
   command->callback([options, &status] { status = kx::cli::RunInspect(*options, std::cout, std::cerr); });
 }
 
@@ -53,6 +55,7 @@ void AddGenerateCommand(CLI::App& app, int& status) {
   command->add_option("--out", options->outputDirectory, "The folder to write to (default: the current one)");
   command->add_option("--encoding", *encoding, "utf-8 (default) or utf-16le (with a byte order mark)")
       ->check(CLI::IsMember({"utf-8", "utf-16le"}));
+  kx::cli::AddFetchOptions(*command, options->fetch);
   command->callback([options, encoding, &status] {
     options->encoding = *encoding == "utf-16le" ? kx::cli::FileEncoding::Utf16Le : kx::cli::FileEncoding::Utf8;
     status = kx::cli::RunGenerate(*options, std::cout, std::cerr);

@@ -1,0 +1,30 @@
+// The HTTP options on the command line and their way into the client.
+#include "fetch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "component/wsdl_client.h"
+
+namespace kx::cli {
+
+void AddFetchOptions(CLI::App& command, FetchOptions& fetch) {
+  command.add_option("--user-agent", fetch.userAgent, "The User-Agent of HTTP requests");
+  command.add_option("--header", fetch.headers, "One more HTTP request header line, complete (repeatable)")
+      ->allow_extra_args(false);
+  command.add_option("--timeout", fetch.timeoutMs, "The time limit of each network wait, in milliseconds")
+      ->check(CLI::PositiveNumber);
+}
+
+std::string ExtraHeadersText(const std::vector<std::string>& headers) {
+  std::string text;
+  for (const std::string& line : headers) text += line + "\r\n";
+  return text;
+}
+
+void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client) {
+  if (fetch.userAgent) client.SetUserAgent(*fetch.userAgent);
+  if (!fetch.headers.empty()) client.SetExtraHeaders(ExtraHeadersText(fetch.headers));
+  if (fetch.timeoutMs) client.SetTimeout(*fetch.timeoutMs);
+}
+
+}  // namespace kx::cli
