@@ -22,6 +22,8 @@ inline constexpr std::size_t kReceiveChunkSize = 409600;
 class HttpClient final : public EventSocket {
  public:
   HttpClient(std::int32_t defaultPort, std::int32_t timeoutMs);
+  // The same over the given socket events (tests drive the exchange with canned ones).
+  HttpClient(std::int32_t defaultPort, std::int32_t timeoutMs, std::unique_ptr<platform::SocketEvents> events);
 
   // Performs the exchange; false when it could not be run (no socket layer, a host that
   // does not resolve, a refused connection, a wait that timed out).
@@ -41,6 +43,12 @@ class HttpClient final : public EventSocket {
   const std::string& Body() const { return response_; }
   // The request text last sent, for tests.
   const std::string& RequestText() const { return requestText_; }
+  // The target as it goes into the request line: the escaped path, then '?' and the
+  // escaped query when there is one.
+  const std::string& EscapedTarget() const { return escapedTarget_; }
+  // Host names looked up so far, with the entries the platform gave; reused by a later
+  // Get on the same client.
+  const std::map<std::string, platform::HostEntry>& HostCache() const { return hostCache_; }
 
  protected:
   bool OnConnected() override { return true; }
@@ -48,8 +56,13 @@ class HttpClient final : public EventSocket {
   bool OnWritable() override;
 
  private:
+  // Takes the status line and the header lines from the response buffer; true once the
+  // empty line that ends the header block has been taken.
   bool ScanHeaders();
+  bool ParseStatusLine(const std::string& line);
+  // Content-Length and Content-Type from the header lines (the status line dropped).
   void ReadHeaderFields();
+  // The IPv4 address of the host in host byte order; false when it does not resolve.
   bool Resolve(const std::string& host, std::uint32_t& address);
 
   std::int32_t defaultPort_;
@@ -63,7 +76,7 @@ class HttpClient final : public EventSocket {
   std::unique_ptr<char[]> chunk_;
   std::string response_;
   std::vector<std::string> headerLines_;
-  std::map<std::string, std::vector<std::uint32_t>> hostCache_;  // host → IPv4 addresses (network order)
+  std::map<std::string, platform::HostEntry> hostCache_;
   std::string method_;
   std::string escapedTarget_;
   std::string headers_;
