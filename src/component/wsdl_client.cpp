@@ -10,6 +10,8 @@
 
 #include "component/fault.h"
 #include "retrieval/file_reader.h"
+#include "retrieval/http_client.h"
+#include "retrieval/http_loading.h"
 #include "retrieval/location.h"
 #include "retrieval/reference_loader.h"
 #include "wsdl/wsdl_model.h"
@@ -90,7 +92,7 @@ bool WsdlClient::LoadClassified(const std::string& location) {
   documentRemote_ = classified.kind != LocationKind::File;
   if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
   const HttpLocation http = SplitHttpLocation(location, classified);
-  return LoadHttp(http.host, http.path, http.port);
+  return LoadHttp(http.host, RequestTarget(ProxySwitchedOn(), location, http.path), http.port);
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
@@ -99,9 +101,23 @@ bool WsdlClient::LoadFile(const std::string& fileName) {
   return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
 }
 
-// Fetching over the network is not available in this build of the engine yet.
+// One GET exchange with the proxy settings read anew. Only an answer with status 200 is
+// read, and the model is replaced only then; a body that fails to read keeps the model
+// built so far. The HTTP client lives until the body has been read.
 bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) {
-  return Fail(LoadReport::Reason::Unreadable, documentLocation_);
+  const HttpRequestPlan plan = ComposeRequest(host, port, target, ReadProxySettings(), userAgent_, extraHeaders_);
+  HttpClient http(plan.connectPort, timeout_);
+  if (!http.Get(plan.connectPort, "GET", plan.connectHost, plan.path, plan.query, plan.headers, "")) {
+    Fail(LoadReport::Reason::Unreadable, documentLocation_);
+    Report().detail = FetchFailureText(http.LastError());
+    return false;
+  }
+  if (http.StatusCode() != 200) {
+    Fail(LoadReport::Reason::Unreadable, documentLocation_);
+    Report().detail = StatusFailureText(http.StatusText());
+    return false;
+  }
+  return ReadDocument(http.Body(), /*keepModelOnFailure=*/true);
 }
 
 // Replaces the model with a new one and reads the document into it. A syntax error or a

@@ -39,6 +39,7 @@ struct LoadReport {
   std::uint32_t line = 0;
   std::u16string code;
   std::u16string message;
+  std::string detail;  // Unreadable over HTTP: why the fetch gave no document
 };
 
 // One document being read, with the documents that led to it: a reference that names a

@@ -4,6 +4,7 @@
 
 #include "platform/proxy_registry.h"
 #include "retrieval/base64.h"
+#include "retrieval/event_socket.h"
 #include "retrieval/location.h"
 
 namespace kx {
@@ -53,6 +54,22 @@ HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort,
   plan.path = std::string(target.substr(0, question));
   if (question != std::string_view::npos) plan.query = std::string(target.substr(question + 1));
   return plan;
+}
+
+std::string FetchFailureText(std::int32_t lastError) {
+  switch (lastError) {
+    case kErrorAddressNotAvailable: return "the host name does not resolve to an address";
+    case kErrorWaitTimeout: return "no answer within the time limit";
+    case kErrorConnectionRefused: return "connection refused";
+    case 0: return "no answer";
+    default: break;
+  }
+  return "socket error " + std::to_string(lastError);
+}
+
+std::string StatusFailureText(const std::string& statusText) {
+  if (statusText.empty()) return "an answer without an HTTP status line";
+  return "HTTP status " + statusText;
 }
 
 }  // namespace kx

@@ -58,4 +58,15 @@ HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort,
                                const ProxySettings& proxy, const std::string& userAgent,
                                const std::string& extraHeaders);
 
+// FetchFailureText()
+//
+// Plain words for the last error of a fetch that got no answer.
+std::string FetchFailureText(std::int32_t lastError);
+
+// StatusFailureText()
+//
+// Plain words for an answer whose status is not 200, from the status line's code text
+// (empty when the answer had no status line).
+std::string StatusFailureText(const std::string& statusText);
+
 }  // namespace kx

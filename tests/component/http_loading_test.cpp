@@ -1,16 +1,31 @@
 // Loading a description over HTTP: the request a fetch composes from the location, the
-// proxy settings and the client's HTTP settings, and the outcome of the exchange.
+// proxy settings and the client's HTTP settings, and the outcome of the exchange, against
+// loopback servers with proxy settings private to each test.
 #include "retrieval/http_loading.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "component/fault.h"
 #include "component/wsdl_client.h"
+#include "component/zrwsdl_client_obj.h"
 #include "fetch_options.h"
+#include "inspect_command.h"
+#include "retrieval/loopback_server.h"
+#include "retrieval/proxy_settings_scope.h"
+#include "retrieval/utf8.h"
+#include "test_bstr.h"
+#include "test_paths.h"
+#include "wsdl/wsdl_model.h"
 
 namespace kx {
 namespace {
@@ -147,6 +162,307 @@ TEST(FetchOptionsTest, TheTimeoutMustBePositive) {
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_THROW(app.parse(static_cast<int>(argv.size()), argv.data()), CLI::ParseError);
   }
+}
+
+// Loading over loopback servers.
+
+// Short enough that a test never waits long, long enough for a loaded test machine.
+constexpr std::int32_t kTestTimeoutMs = 5000;
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream file(test::DataPath(name), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The request target of a recorded request: the second word of its first line.
+std::string TargetOf(const std::string& request) {
+  const std::size_t start = request.find(' ');
+  if (start == std::string::npos) return {};
+  const std::size_t end = request.find(' ', start + 1);
+  return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// A server that answers each request target with its script, and 404 to any other.
+std::unique_ptr<test::LoopbackServer> ServerOf(std::map<std::string, test::ServerScript> answers) {
+  return std::make_unique<test::LoopbackServer>([answers](const std::string& request) {
+    const auto answer = answers.find(TargetOf(request));
+    return answer != answers.end() ? answer->second : test::HttpReply("404 Not Found", "");
+  });
+}
+
+std::u16string ServiceNames(const WsdlClient& client) {
+  std::u16string names;
+  if (client.Model() == nullptr) return u"(no model)";
+  for (const auto& [name, service] : client.Model()->Definitions().Services()) names += name + u" ";
+  return names;
+}
+
+std::string Request(const std::string& target, int port, const std::string& more = "",
+                    const std::string& host = "127.0.0.1") {
+  return "GET " + target + " HTTP/1.0\r\nHost: " + host + ":" + std::to_string(port) +
+         "\r\nUser-Agent: KX Proxy generator for WSDL\r\n" + more + "\r\n";
+}
+
+class HttpLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(settings_.Ready()); }
+
+  // A client with a short time limit and the model of a local document, which a failed
+  // fetch must leave in place.
+  std::unique_ptr<WsdlClient> ClientWithModel() {
+    auto client = std::make_unique<WsdlClient>();
+    client->SetTimeout(kTestTimeoutMs);
+    EXPECT_TRUE(client->LoadLocation(test::FileLocation(test::DataPath("loading/minimal.wsdl"))));
+    return client;
+  }
+
+  test::ProxySettingsScope settings_;
+};
+
+TEST_F(HttpLoadingTest, ADirectFetchSendsTheRequestLineHostAndUserAgent) {
+  test::LoopbackServer server(test::HttpReply("200 OK", ReadFixture("http/service.wsdl")));
+  ASSERT_TRUE(server.Started());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  const std::string location = server.Url("/svc/a.wsdl?wsdl");
+  ASSERT_TRUE(client.LoadLocation(location));
+  EXPECT_EQ(server.Request(), Request("/svc/a.wsdl?wsdl", server.Port()));
+  EXPECT_EQ(ServiceNames(client), u"Fetched ");
+  EXPECT_EQ(client.BaseLocation(), server.Url("/svc/"));
+  EXPECT_EQ(client.Model()->DocumentLocation(), server.Url("/svc/"));
+}
+
+TEST_F(HttpLoadingTest, ThroughAProxyTheRequestNamesTheWholeLocation) {
+  struct Case {
+    const char* description;
+    const char* userName;  // null: no value
+    const char* password;
+    std::string credentials;  // the line expected, empty for none
+  };
+  const Case cases[] = {
+      {"no credentials", nullptr, nullptr, ""},
+      {"empty credentials", "", "", ""},
+      {"user name and password", "Aladdin", "open sesame", "Proxy-Authorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"},
+      {"user name with an empty password", "name", "", "Proxy-Authorization:Basic bmFtZTo=\r\n"},
+  };
+  const std::string location = "http://origin.invalid:8080/svc/a.wsdl?wsdl";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    test::LoopbackServer proxy(test::HttpReply("200 OK", ReadFixture("http/service.wsdl")));
+    ASSERT_TRUE(proxy.Started());
+    settings_.UseLoopbackProxy(proxy.Port());
+    settings_.Remove("UserName");
+    settings_.Remove("PassWord");
+    if (c.userName) settings_.Set("UserName", c.userName);
+    if (c.password) settings_.Set("PassWord", c.password);
+    WsdlClient client;
+    client.SetTimeout(kTestTimeoutMs);
+    ASSERT_TRUE(client.LoadLocation(location));
+    EXPECT_EQ(proxy.Request(), Request(location, proxy.Port(), c.credentials, "origin.invalid"));
+    EXPECT_EQ(ServiceNames(client), u"Fetched ");
+  }
+}
+
+TEST_F(HttpLoadingTest, ProxySettingsAreReadAnewForEveryFetch) {
+  test::LoopbackServer server(test::HttpReply("200 OK", ReadFixture("http/service.wsdl")));
+  ASSERT_TRUE(server.Started());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  settings_.UseLoopbackProxy(server.Port());
+  ASSERT_TRUE(client.LoadLocation(server.Url("/a.wsdl")));
+  settings_.Set("UseProxy", "yes");  // not exactly "YES": no proxy
+  ASSERT_TRUE(client.LoadLocation(server.Url("/a.wsdl")));
+  EXPECT_EQ(TargetOf(server.Request(0)), server.Url("/a.wsdl"));
+  EXPECT_EQ(TargetOf(server.Request(1)), "/a.wsdl");
+}
+
+TEST_F(HttpLoadingTest, OnlyAStatusOf200IsReadAndRedirectionsAreNotFollowed) {
+  const std::string document = ReadFixture("http/service.wsdl");
+  struct Case {
+    const char* description;
+    test::ServerScript answer;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"moved", test::HttpReply("301 Moved Permanently", "", {"Location: /service.wsdl"}), "HTTP status 301"},
+      {"found", test::HttpReply("302 Found", document, {"Location: /service.wsdl"}), "HTTP status 302"},
+      {"missing", test::HttpReply("404 Not Found", document), "HTTP status 404"},
+      {"server error", test::HttpReply("500 Internal Server Error", document), "HTTP status 500"},
+      {"no content", test::HttpReply("204 No Content", ""), "HTTP status 204"},
+      {"HTTP/0.9: no status line, the whole answer is body", test::ServerScript{{test::ServerStep{document, 0}}},
+       "an answer without an HTTP status line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    auto server = ServerOf({{"/a.wsdl", c.answer}, {"/service.wsdl", test::HttpReply("200 OK", document)}});
+    ASSERT_TRUE(server->Started());
+    auto client = ClientWithModel();
+    const WsdlModel* before = client->Model();
+    const std::string location = server->Url("/a.wsdl");
+    EXPECT_FALSE(client->LoadLocation(location));
+    EXPECT_EQ(client->Model(), before);
+    EXPECT_EQ(client->BaseLocation(), server->Url("/"));
+    EXPECT_EQ(server->Connections(), 1u);
+    EXPECT_EQ(client->LastFailure().reason, LoadReport::Reason::Unreadable);
+    EXPECT_EQ(client->LastFailure().location, location);
+    EXPECT_EQ(client->LastFailure().detail, c.detail);
+  }
+}
+
+TEST_F(HttpLoadingTest, AFetchWithoutAnAnswerFailsAndKeepsTheModel) {
+  auto client = ClientWithModel();
+  const WsdlModel* before = client->Model();
+  const std::string location = "http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/a.wsdl";
+  EXPECT_FALSE(client->LoadLocation(location));
+  EXPECT_EQ(client->Model(), before);
+  EXPECT_EQ(client->LastFailure().reason, LoadReport::Reason::Unreadable);
+  EXPECT_EQ(client->LastFailure().location, location);
+  EXPECT_EQ(client->LastFailure().detail, "connection refused");
+
+  // A proxy switched on without a host: the address does not convert.
+  settings_.Set("UseProxy", "YES");
+  EXPECT_FALSE(client->LoadLocation("http://origin.invalid/a.wsdl"));
+  EXPECT_EQ(client->Model(), before);
+  EXPECT_EQ(client->LastFailure().detail, "the host name does not resolve to an address");
+}
+
+TEST_F(HttpLoadingTest, ADocumentThatFailsToReadKeepsItsPartialModel) {
+  struct Case {
+    const char* fixture;
+    LoadReport::Reason reason;
+  };
+  const Case cases[] = {
+      {"http/partial.wsdl", LoadReport::Reason::SyntaxError},
+      {"loading/syntax_error.wsdl", LoadReport::Reason::SyntaxError},
+      {"loading/undeclared_prefix.wsdl", LoadReport::Reason::SyntaxError},
+      {"inspect/dropped_fault.wsdl", LoadReport::Reason::DroppedFault},
+      {"loading/empty.wsdl", LoadReport::Reason::SyntaxError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    test::LoopbackServer server(test::HttpReply("200 OK", ReadFixture(c.fixture)));
+    ASSERT_TRUE(server.Started());
+    auto client = ClientWithModel();
+    const WsdlModel* before = client->Model();
+    EXPECT_FALSE(client->LoadLocation(server.Url("/a.wsdl")));
+    ASSERT_NE(client->Model(), nullptr);
+    EXPECT_NE(client->Model(), before);
+    EXPECT_EQ(client->Model()->DocumentLocation(), server.Url("/"));
+    EXPECT_EQ(client->LastFailure().reason, c.reason);
+    // The same bytes from a local document leave no model.
+    WsdlClient local;
+    EXPECT_FALSE(local.LoadBytes(test::FileLocation("a.wsdl"), ReadFixture(c.fixture)));
+    EXPECT_EQ(local.Model(), nullptr);
+  }
+  test::LoopbackServer server(test::HttpReply("200 OK", ReadFixture("http/partial.wsdl")));
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  EXPECT_FALSE(client.LoadLocation(server.Url("/partial.wsdl")));
+  EXPECT_EQ(ServiceNames(client), u"BeforeTheError ");
+  EXPECT_EQ(client.LastFailure().line, 4u);
+}
+
+TEST_F(HttpLoadingTest, ARelativeReferenceIsFetchedFromTheSameFolder) {
+  auto server = ServerOf({{"/dir/main.wsdl", test::HttpReply("200 OK", ReadFixture("http/main.wsdl"))},
+                          {"/dir/imported.wsdl", test::HttpReply("200 OK", ReadFixture("http/imported.wsdl"))}});
+  ASSERT_TRUE(server->Started());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  ASSERT_TRUE(client.LoadLocation(server->Url("/dir/main.wsdl")));
+  EXPECT_EQ(ServiceNames(client), u"Imported Main ");
+  ASSERT_EQ(server->Connections(), 2u);
+  EXPECT_EQ(server->Request(1), Request("/dir/imported.wsdl", server->Port()));
+}
+
+TEST_F(HttpLoadingTest, ThroughAProxyAReferenceIsRequestedByItsWholeLocation) {
+  auto proxy = ServerOf(
+      {{"http://origin.invalid/dir/main.wsdl", test::HttpReply("200 OK", ReadFixture("http/main.wsdl"))},
+       {"http://origin.invalid/dir/imported.wsdl", test::HttpReply("200 OK", ReadFixture("http/imported.wsdl"))}});
+  ASSERT_TRUE(proxy->Started());
+  settings_.UseLoopbackProxy(proxy->Port());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  ASSERT_TRUE(client.LoadLocation("http://origin.invalid/dir/main.wsdl"));
+  EXPECT_EQ(ServiceNames(client), u"Imported Main ");
+  ASSERT_EQ(proxy->Connections(), 2u);
+  EXPECT_EQ(proxy->Request(1), Request("http://origin.invalid/dir/imported.wsdl", proxy->Port(), "", "origin.invalid"));
+}
+
+TEST_F(HttpLoadingTest, ADocumentFetchedOverHttpCannotImportALocalFile) {
+  const std::string local = test::FileLocation(test::DataPath("http/imported.wsdl"));
+  const std::string document =
+      "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' targetNamespace='urn:remote'>"
+      "<import namespace='urn:http-imported' location='" + local + "'/></definitions>";
+  test::LoopbackServer server(test::HttpReply("200 OK", document));
+  ASSERT_TRUE(server.Started());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  try {
+    client.LoadLocation(server.Url("/remote.wsdl"));
+    ADD_FAILURE() << "the import did not fail";
+  } catch (const ZRWebServicesDescFault& fault) {
+    EXPECT_EQ(EncodeUtf8(fault.Message()), "Unable to process document referenced in 'import' element.");
+  }
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::NotAllowed);
+  EXPECT_EQ(client.LastFailure().location, local);
+  EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST_F(HttpLoadingTest, TheHostsHttpSettingsReachTheRequestButNotTheReferencedDocuments) {
+  auto server = ServerOf({{"/dir/main.wsdl", test::HttpReply("200 OK", ReadFixture("http/main.wsdl"))},
+                          {"/dir/imported.wsdl", test::HttpReply("200 OK", ReadFixture("http/imported.wsdl"))}});
+  ASSERT_TRUE(server->Started());
+  ZRWSDLclientobj component;
+  VARIANT_BOOL result = VARIANT_FALSE;
+  component.SetUserAgent(test::Bstr(std::string("agent/7 (test)")).get(), &result);
+  component.SetHTTPHeaders(test::Bstr(std::string("X-Trace: 1\r\nX-More: two\r\n")).get(), &result);
+  component.SetHTTPTimeout(kTestTimeoutMs, &result);
+  component.ParseFile(test::Bstr(server->Url("/dir/main.wsdl")).get(), &result);
+  EXPECT_EQ(result, VARIANT_TRUE);
+  ASSERT_EQ(server->Connections(), 2u);
+  EXPECT_EQ(server->Request(0), "GET /dir/main.wsdl HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server->Port()) +
+                                    "\r\nUser-Agent: agent/7 (test)\r\nX-Trace: 1\r\nX-More: two\r\n\r\n");
+  // A referenced document is read by a fresh client with the initial settings.
+  EXPECT_EQ(server->Request(1), Request("/dir/imported.wsdl", server->Port()));
+}
+
+TEST_F(HttpLoadingTest, TheHostsTimeoutBoundsEachWait) {
+  // The whole answer arrives, but the server never closes: the fetch ends after the time
+  // limit of the wait for the close, and fails.
+  test::ServerScript answer = test::HttpReply("200 OK", ReadFixture("http/service.wsdl"));
+  answer.keepOpen = true;
+  test::LoopbackServer server(answer);
+  ASSERT_TRUE(server.Started());
+  ZRWSDLclientobj component;
+  VARIANT_BOOL result = VARIANT_TRUE;
+  component.SetHTTPTimeout(300, &result);
+  const auto start = std::chrono::steady_clock::now();
+  component.ParseFile(test::Bstr(server.Url("/a.wsdl")).get(), &result);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result, VARIANT_FALSE);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(kTestTimeoutMs));
+}
+
+TEST_F(HttpLoadingTest, KxwsdlInspectSendsItsOptionsAndExplainsAFailedFetch) {
+  auto server = ServerOf({{"/a.wsdl", test::HttpReply("200 OK", ReadFixture("http/service.wsdl"))}});
+  ASSERT_TRUE(server->Started());
+  cli::InspectOptions options;
+  options.location = server->Url("/a.wsdl");
+  options.fetch.userAgent = "cli/1";
+  options.fetch.headers = {"X-Cli: yes"};
+  options.fetch.timeoutMs = kTestTimeoutMs;
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunInspect(options, out, err), 0) << err.str();
+  EXPECT_EQ(server->Request(0), "GET /a.wsdl HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server->Port()) +
+                                    "\r\nUser-Agent: cli/1\r\nX-Cli: yes\r\n\r\n");
+
+  options.location = server->Url("/missing.wsdl");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(cli::RunInspect(options, out2, err2), 1);
+  EXPECT_EQ(err2.str(), "kxwsdl: " + options.location + ": cannot be read (HTTP status 404)\n");
 }
 
 }  // namespace

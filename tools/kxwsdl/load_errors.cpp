@@ -12,7 +12,7 @@ std::string Describe(const LoadReport& report) {
     case LoadReport::Reason::UnknownForm:
       return report.location + ": not an http://, https:// or file:// location";
     case LoadReport::Reason::Unreadable:
-      return report.location + ": cannot be read";
+      return report.location + ": cannot be read" + (report.detail.empty() ? "" : " (" + report.detail + ")");
     case LoadReport::Reason::NotAllowed:
       return report.location +
              ": reference refused (it closes a cycle, nests too deep, or is local while its referrer is remote)";
