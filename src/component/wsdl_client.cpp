@@ -1,6 +1,7 @@
-// Document loading: from a location to a model. A local file is read in one piece, the
-// reader runs over it with a new model as the root handler, and a syntax error or a
-// load failure leaves no model behind; faults thrown as values pass to the caller.
+// Document loading: from a location to a model. A local file is read in one piece, or a
+// document fetched with one HTTP GET; the reader runs over it with a new model as the
+// root handler. A syntax error or a load failure leaves no model behind after a local
+// file and the partly built one after a fetch; faults thrown as values pass to the caller.
 // Documents referenced by imports and includes load through a fresh client that knows
 // the chain of documents above it, so cycles, runaway nesting and remote documents
 // pointing at local files all end in a failed load.

@@ -15,6 +15,8 @@
 #include "component/zrwsdl_client_obj.h"
 #include "retrieval/utf8.h"
 #include "test_bstr.h"
+#include "retrieval/loopback_server.h"
+#include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"
 
 namespace kx {
@@ -72,6 +74,10 @@ TEST(CorpusTest, EveryDocumentLoadsOrFailsAsExpected) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to read";
 
+  // Remote references go to a proxy that refuses at once, so that the outcome never
+  // depends on whether this machine reaches the network.
+  test::ProxySettingsScope proxy;
+  proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::map<std::string, const ExpectedFailure*> failures;
   for (const ExpectedFailure& failure : kExpectedFailures) failures[failure.path] = &failure;
   std::map<std::string, std::vector<std::string>> services;

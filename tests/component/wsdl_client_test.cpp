@@ -46,7 +46,7 @@ TEST(WsdlClientLoadingTest, FailuresBeforeReadingKeepThePreviousModel) {
       {"unknown scheme", "ftp://host/dir/a.wsdl", "ftp://host/dir/"},
       {"missing file", Fixture("missing.wsdl"), test::FileLocation(test::DataPath("loading/"))},
       {"no separator at all", "a.wsdl", "a.wsdl"},
-      {"http is not fetched in this build", "http://127.0.0.1:9/a.wsdl", "http://127.0.0.1:9/"},
+      {"http fetch that is refused", "http://127.0.0.1:9/a.wsdl", "http://127.0.0.1:9/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -12,6 +12,8 @@
 #include "component/wsdl_client.h"
 #include "retrieval/utf8.h"
 #include "codegen/kx_ini_lock.h"
+#include "retrieval/loopback_server.h"
+#include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -53,6 +55,10 @@ std::string Generate(WsdlClient& client) {
 TEST(CorpusGenerationTest, EverySoap11PortGeneratesOrFailsAsExpected) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to generate";
+  // Remote references go to a proxy that refuses at once, so that the outcome never
+  // depends on whether this machine reaches the network.
+  test::ProxySettingsScope proxy;
+  proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::map<std::pair<std::string, std::string>, const ExpectedOutcome*> expected;
   for (const ExpectedOutcome& outcome : kExpectedOutcomes) expected[{outcome.path, outcome.port}] = &outcome;
   // Generation reads kx.ini beside the program; no test writes it meanwhile.

@@ -14,6 +14,8 @@
 #include "component/wsdl_client.h"
 #include "inspect_command.h"
 #include "retrieval/utf8.h"
+#include "retrieval/loopback_server.h"
+#include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -81,6 +83,10 @@ void AskEverything(const WsdlClient& client, const std::u16string& operation, co
 TEST(CorpusInspectTest, OperationsAndParametersOfEverySoap11Port) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to inspect";
+  // Remote references go to a proxy that refuses at once, so that the outcome never
+  // depends on whether this machine reaches the network.
+  test::ProxySettingsScope proxy;
+  proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::size_t portsSeen = 0;
   for (const std::string& path : ManifestPaths(*corpus)) {
     SCOPED_TRACE(path);
