@@ -31,4 +31,32 @@ class Bstr {
   BSTR text_ = nullptr;
 };
 
+// An [in] string the test owns.
+class InText {
+ public:
+  explicit InText(std::u16string_view text) : bstr_(ToBstr(text)) {}
+  ~InText() { SysFreeString(bstr_); }
+  InText(const InText&) = delete;
+  InText& operator=(const InText&) = delete;
+  operator BSTR() const { return bstr_; }
+
+ private:
+  BSTR bstr_;
+};
+
+// An [out] string: null until the method writes it, freed by the test.
+class OutText {
+ public:
+  OutText() = default;
+  ~OutText() { SysFreeString(bstr_); }
+  OutText(const OutText&) = delete;
+  OutText& operator=(const OutText&) = delete;
+  BSTR* operator&() { return &bstr_; }
+  bool Written() const { return bstr_ != nullptr; }
+  std::u16string Text() const { return FromBstr(bstr_); }
+
+ private:
+  BSTR bstr_ = nullptr;
+};
+
 }  // namespace kx::test

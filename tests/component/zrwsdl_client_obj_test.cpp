@@ -10,38 +10,16 @@
 
 #include "component/wsdl_client.h"
 #include "method_table.h"
+#include "test_bstr.h"
 #include "test_paths.h"
 
 namespace kx {
 namespace {
 
-// An [in] string the test owns.
-class InText {
- public:
-  explicit InText(std::u16string_view text) : bstr_(ToBstr(text)) {}
-  ~InText() { SysFreeString(bstr_); }
-  InText(const InText&) = delete;
-  InText& operator=(const InText&) = delete;
-  operator BSTR() const { return bstr_; }
+using test::InText;
+using test::OutText;
 
- private:
-  BSTR bstr_;
-};
 
-// An [out] string: null until the method writes it, freed by the test.
-class OutText {
- public:
-  OutText() = default;
-  ~OutText() { SysFreeString(bstr_); }
-  OutText(const OutText&) = delete;
-  OutText& operator=(const OutText&) = delete;
-  BSTR* operator&() { return &bstr_; }
-  bool Written() const { return bstr_ != nullptr; }
-  std::u16string Text() const { return FromBstr(bstr_); }
-
- private:
-  BSTR bstr_ = nullptr;
-};
 
 std::string Fixture(const std::string& name) { return test::FileLocation(test::DataPath("loading/" + name)); }
 
