@@ -53,9 +53,11 @@ config_args() {
                    "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
                    -DKX_SANITIZE=address,undefined -DKX_BUILD_FUZZ=ON) ;;
     win64)
-      CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$KX_ROOT/cmake/mingw-x64.cmake") ;;
+      CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$KX_ROOT/cmake/mingw-x64.cmake"
+                   -DKX_BUILD_COM=ON) ;;
     win32)
-      CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$KX_ROOT/cmake/mingw-x86.cmake") ;;
+      CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$KX_ROOT/cmake/mingw-x86.cmake"
+                   -DKX_BUILD_COM=ON) ;;
     bench)
       CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
                    -DKX_BUILD_BENCH=ON -DKX_BUILD_TESTS=OFF) ;;

@@ -41,6 +41,7 @@ commands=(
   x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
   x86_64-w64-mingw32-gcc-posix i686-w64-mingw32-gcc-posix
   x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
+  i686-w64-mingw32-objdump x86_64-w64-mingw32-widl i686-w64-mingw32-widl
   wine wineserver wineboot
 )
 
