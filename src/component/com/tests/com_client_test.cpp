@@ -307,4 +307,43 @@ TEST(ComServer, CanUnloadOnlyWithoutObjectsAndLocks) {
   CoUninitialize();
 }
 
+// The resources beside the type library: the registry script, the project name and the
+// version record.
+TEST(ComServer, CarriesItsResources) {
+  HMODULE module = LoadLibraryExW(WindowsPath(KX_COM_DLL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(101), L"REGISTRY"), nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), L"TYPELIB"), nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)), nullptr);  // RT_VERSION
+  wchar_t name[64] = {};
+  EXPECT_GT(LoadStringW(module, 100, name, 64), 0);
+  EXPECT_EQ(std::wstring(name), L"Kxwsdlclient");
+  FreeLibrary(module);
+
+  ITypeLib* typeLib = nullptr;
+  ASSERT_EQ(LoadTypeLibEx(WindowsPath(KX_COM_DLL).c_str(), REGKIND_NONE, &typeLib), S_OK);
+  BSTR libName = nullptr, doc = nullptr;
+  ASSERT_EQ(typeLib->GetDocumentation(-1, &libName, &doc, nullptr, nullptr), S_OK);
+  EXPECT_EQ(std::wstring(libName), L"KXWSDLCLIENTLib");
+  EXPECT_EQ(std::wstring(doc), L"kxwsdlclient 1.0 Type Library");
+  SysFreeString(libName);
+  SysFreeString(doc);
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(typeLib->GetLibAttr(&attr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attr->guid, LIBID_KXWSDLCLIENTLib));
+  EXPECT_EQ(attr->wMajorVerNum, 1);
+  EXPECT_EQ(attr->wMinorVerNum, 0);
+  typeLib->ReleaseTLibAttr(attr);
+  ITypeInfo* coclass = nullptr;
+  ASSERT_EQ(typeLib->GetTypeInfoOfGuid(CLSID_ZRWSDLclientobj, &coclass), S_OK);
+  BSTR className = nullptr, classDoc = nullptr;
+  ASSERT_EQ(coclass->GetDocumentation(MEMBERID_NIL, &className, &classDoc, nullptr, nullptr), S_OK);
+  EXPECT_EQ(std::wstring(className), L"ZRWSDLclientobj");
+  EXPECT_EQ(std::wstring(classDoc), L"ZRWSDLclientobj Class");
+  SysFreeString(className);
+  SysFreeString(classDoc);
+  coclass->Release();
+  typeLib->Release();
+}
+
 }  // namespace
