@@ -31,6 +31,9 @@ class Bstr {
   BSTR text_ = nullptr;
 };
 
+// An ASCII text as 16-bit units.
+inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
 // An [in] string the test owns.
 class InText {
  public:

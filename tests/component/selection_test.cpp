@@ -8,38 +8,16 @@
 #include "component/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
+#include "test_bstr.h"
 #include "test_paths.h"
 
 namespace kx {
 namespace {
 
-class InText {
- public:
-  explicit InText(std::u16string_view text) : bstr_(ToBstr(text)) {}
-  ~InText() { SysFreeString(bstr_); }
-  InText(const InText&) = delete;
-  InText& operator=(const InText&) = delete;
-  operator BSTR() const { return bstr_; }
+using test::InText;
+using test::OutText;
 
- private:
-  BSTR bstr_;
-};
-
-class OutText {
- public:
-  OutText() = default;
-  ~OutText() { SysFreeString(bstr_); }
-  OutText(const OutText&) = delete;
-  OutText& operator=(const OutText&) = delete;
-  BSTR* operator&() { return &bstr_; }
-  bool Written() const { return bstr_ != nullptr; }
-  std::u16string Text() const { return FromBstr(bstr_); }
-
- private:
-  BSTR bstr_ = nullptr;
-};
-
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using test::Wide;
 
 std::string Fixture(const std::string& name) { return test::FileLocation(test::DataPath("wsdl/selection/" + name)); }
 

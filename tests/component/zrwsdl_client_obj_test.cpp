@@ -23,7 +23,7 @@ using test::OutText;
 
 std::string Fixture(const std::string& name) { return test::FileLocation(test::DataPath("loading/" + name)); }
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using test::Wide;
 
 VARIANT_BOOL ParseFile(ZRWSDLclientobj& component, const std::string& location) {
   InText url(Wide(location));

@@ -16,7 +16,7 @@ using test::OutText;
 
 
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using test::Wide;
 
 class QueryInterfaceTest : public ::testing::Test {
  protected:
