@@ -3,18 +3,23 @@
 // root handler. A syntax error or a load failure leaves no model behind after a local
 // file and the partly built one after a fetch; faults thrown as values pass to the caller.
 // Documents referenced by imports and includes load through a fresh client that knows
-// the chain of documents above it, so cycles, runaway nesting and remote documents
-// pointing at local files all end in a failed load.
+// the load they belong to: each is read once per way it is merged, so shared and
+// circular references cost one reading, and runaway nesting, too many documents and
+// remote documents pointing at local files all end in a failed load.
 #include "component/wsdl_client.h"
 
 #include <new>
+#include <set>
+#include <stdexcept>
 
 #include "component/fault.h"
+#include "retrieval/document_source.h"
 #include "retrieval/file_reader.h"
 #include "retrieval/http_client.h"
 #include "retrieval/http_loading.h"
 #include "retrieval/location.h"
 #include "retrieval/reference_loader.h"
+#include "retrieval/utf8.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"
@@ -22,27 +27,100 @@
 
 namespace kx {
 
+// What one load (a ParseFile and every document it references) has read: each document
+// under the key of the way it was merged, and where the first failure is told.
+struct LoadSession {
+  std::set<std::string> read;
+  std::size_t documents = 0;
+  const DocumentSource* source = nullptr;
+  LoadReport* report = nullptr;
+};
+
+namespace {
+
+std::string ReadingKey(ReferenceKind kind, const std::string& fullLocation, const std::u16string& includingNamespace) {
+  std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
+  key += fullLocation;
+  if (kind == ReferenceKind::SchemaInclude) {
+    // A zero byte cannot occur in a location, so the two parts never run together.
+    key += '\0';
+    key += EncodeUtf8(includingNamespace);
+  }
+  return key;
+}
+
+// The document the host asked for counts as read for the two kinds of import, so a
+// reference back to it closes its cycle at once.
+void EnterHostDocument(LoadSession& session, const std::string& location) {
+  session.read.insert(ReadingKey(ReferenceKind::WsdlImport, location, {}));
+  session.read.insert(ReadingKey(ReferenceKind::SchemaImport, location, {}));
+  session.documents = 1;
+}
+
+}  // namespace
+
 // Loads the references of one document, each on a fresh client whose referrer is that
-// document.
+// document, unless the load has read the document that way before.
 class WsdlClient::ChainLoader final : public ReferenceLoader {
  public:
-  explicit ChainLoader(const LoadChain& document) : document_(document) {}
+  ChainLoader(const LoadChain& document, std::string baseLocation)
+      : document_(document), baseLocation_(std::move(baseLocation)) {}
 
-  std::unique_ptr<WsdlModel> Load(const std::string& location, const std::string& baseLocation) const override {
+  LoadedReference Load(const Reference& reference) const override {
+    LoadSession& session = *document_.session;
+    const std::string full = ResolveReference(reference.location, baseLocation_);
+    if (!session.read.insert(ReadingKey(reference.kind, full, reference.includingNamespace)).second) {
+      return {LoadedReference::Outcome::AlreadyRead, nullptr};
+    }
     WsdlClient client;
     client.referrer_ = &document_;
-    if (!client.LoadReferencedDocument(location, baseLocation)) return nullptr;
-    return client.ReleaseModel();
+    client.session_ = &session;
+    client.source_ = session.source;
+    if (session.documents >= kMaxDocumentsPerLoad) {
+      client.Fail(LoadReport::Reason::NotAllowed, full);
+      client.Report().detail = "more than " + std::to_string(kMaxDocumentsPerLoad) + " documents in one load";
+      return {};
+    }
+    ++session.documents;
+    if (!client.LoadReferencedDocument(reference.location, baseLocation_)) return {};
+    return {LoadedReference::Outcome::Loaded, client.ReleaseModel()};
   }
 
  private:
   const LoadChain& document_;
+  std::string baseLocation_;
+};
+
+// Gives a client without a load in progress a session of its own for one load, and
+// takes it away again however the load ends.
+class WsdlClient::SessionScope {
+ public:
+  explicit SessionScope(WsdlClient& client) : client_(client), owns_(client.session_ == nullptr) {
+    if (!owns_) return;
+    session_.source = client.source_;
+    session_.report = &client.lastFailure_;
+    client.session_ = &session_;
+  }
+  ~SessionScope() {
+    if (owns_) client_.session_ = nullptr;
+  }
+  SessionScope(const SessionScope&) = delete;
+  SessionScope& operator=(const SessionScope&) = delete;
+
+  LoadSession& Session() { return *client_.session_; }
+
+ private:
+  WsdlClient& client_;
+  bool owns_;
+  LoadSession session_;
 };
 
 WsdlClient::WsdlClient() = default;
 WsdlClient::~WsdlClient() = default;
 
 std::unique_ptr<WsdlModel> WsdlClient::ReleaseModel() { return std::move(model_); }
+
+LoadReport& WsdlClient::Report() { return session_ != nullptr ? *session_->report : lastFailure_; }
 
 // Records why loading the document at the location failed, and fails.
 bool WsdlClient::Fail(LoadReport::Reason reason, const std::string& location) {
@@ -56,12 +134,15 @@ bool WsdlClient::Fail(LoadReport::Reason reason, const std::string& location) {
 bool WsdlClient::LoadLocation(const std::string& location) {
   lastFailure_ = LoadReport{};
   baseLocation_ = kx::BaseLocation(location);
+  SessionScope scope(*this);
+  EnterHostDocument(scope.Session(), location);
   return LoadClassified(location);
 }
 
 bool WsdlClient::LoadReferencedDocument(const std::string& location, const std::string& baseLocation) {
   const std::string full = ResolveReference(location, baseLocation);
   baseLocation_ = kx::BaseLocation(full);
+  SessionScope scope(*this);
   return LoadClassified(full);
 }
 
@@ -70,27 +151,37 @@ bool WsdlClient::LoadBytes(const std::string& location, const std::string& bytes
   baseLocation_ = kx::BaseLocation(location);
   documentLocation_ = location;
   documentRemote_ = false;
+  SessionScope scope(*this);
+  EnterHostDocument(scope.Session(), location);
   return ReadDocument(bytes, /*keepModelOnFailure=*/false);
 }
 
-bool ReferenceAllowed(const LoadChain* referrer, const std::string& location, const ClassifiedLocation& classified) {
-  if (referrer == nullptr) return true;
-  if (referrer->depth + 1 > kMaxReferenceDepth) return false;
+std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation& classified) {
+  if (referrer == nullptr) return {};
+  if (referrer->depth + 1 > kMaxReferenceDepth) {
+    return "references nest more than " + std::to_string(kMaxReferenceDepth) + " documents deep";
+  }
   if (referrer->remote && classified.kind != LocationKind::Http && classified.kind != LocationKind::Https) {
-    return false;
+    return "a document read over HTTP may reference only http:// and https:// locations";
   }
-  for (const LoadChain* link = referrer; link != nullptr; link = link->referrer) {
-    if (link->location == location) return false;
-  }
-  return true;
+  return {};
 }
 
 bool WsdlClient::LoadClassified(const std::string& location) {
   const ClassifiedLocation classified = Classify(location);
   if (classified.kind == LocationKind::None) return Fail(LoadReport::Reason::UnknownForm, location);
-  if (!ReferenceAllowed(referrer_, location, classified)) return Fail(LoadReport::Reason::NotAllowed, location);
+  if (std::string refusal = ReferenceRefusal(referrer_, classified); !refusal.empty()) {
+    Fail(LoadReport::Reason::NotAllowed, location);
+    Report().detail = std::move(refusal);
+    return false;
+  }
   documentLocation_ = location;
   documentRemote_ = classified.kind != LocationKind::File;
+  if (source_ != nullptr) {
+    std::optional<std::string> bytes = source_->Read(location);
+    if (!bytes) return Fail(LoadReport::Reason::Unreadable, location);
+    return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
+  }
   if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
   const HttpLocation http = SplitHttpLocation(location, classified);
   return LoadHttp(http.host, RequestTarget(ProxySwitchedOn(), location, http.path), http.port);
@@ -121,43 +212,47 @@ bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, st
   return ReadDocument(http.Body(), /*keepModelOnFailure=*/true);
 }
 
-// Replaces the model with a new one and reads the document into it. A syntax error or a
-// load failure gives false; the half-read model stays only where the caller asks.
+// Replaces the model with a new one and reads the document into it. A syntax error, a
+// load failure or running out of memory gives false; the half-read model stays only
+// where the caller asks.
 bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure) {
+  SessionScope scope(*this);
+  bool read = false;
   try {
     model_ = std::make_unique<WsdlModel>();
+    model_->SetDocumentLocation(baseLocation_);
+    const LoadChain self{referrer_, documentLocation_, documentRemote_,
+                         referrer_ == nullptr ? 0 : referrer_->depth + 1, &scope.Session()};
+    // The loader lives on this frame only and reaches the handlers through the reading
+    // context, so nothing built from this document can call it after the parse.
+    const ChainLoader loader(self, baseLocation_);
+    DocumentHandler handler(model_.get(), DocumentContext{&loader});
+    XmlReader reader;
+    reader.Parse(bytes.data(), bytes.size(), &handler);
+    read = true;
+  } catch (const XmlSyntaxError& error) {
+    Fail(LoadReport::Reason::SyntaxError, documentLocation_);
+    Report().line = error.line;
+  } catch (const LoadFailure& failure) {
+    Fail(LoadReport::Reason::DroppedFault, documentLocation_);
+    Report().code = failure.Fault().Code();
+    Report().message = failure.Fault().Message();
   } catch (const std::bad_alloc&) {
-    return false;
-  }
-  model_->SetDocumentLocation(baseLocation_);
-  const LoadChain self{referrer_, documentLocation_, documentRemote_, referrer_ == nullptr ? 0 : referrer_->depth + 1,
-                       &Report()};
-  const ChainLoader loader(self);
-  bool read = false;
-  {
-    // The loader lives on this frame only; the model must not keep it past the parse,
-    // whichever way the parse ends.
-    struct LoaderScope {
-      WsdlModel& model;
-      ~LoaderScope() { model.SetReferenceLoader(nullptr); }
-    } scope{*model_};
-    model_->SetReferenceLoader(&loader);
-    try {
-      DocumentHandler handler(model_.get());
-      XmlReader reader;
-      reader.Parse(bytes.data(), bytes.size(), &handler);
-      read = true;
-    } catch (const XmlSyntaxError& error) {
-      Fail(LoadReport::Reason::SyntaxError, documentLocation_);
-      Report().line = error.line;
-    } catch (const LoadFailure& failure) {
-      Fail(LoadReport::Reason::DroppedFault, documentLocation_);
-      Report().code = failure.Fault().Code();
-      Report().message = failure.Fault().Message();
-    }
+    FailForMemory();
+  } catch (const std::length_error&) {
+    FailForMemory();
   }
   if (!read && !keepModelOnFailure) model_.reset();
   return read;
+}
+
+// A document too large for the memory left ends its load like a fault that loading
+// drops, with the text of a failed allocation.
+void WsdlClient::FailForMemory() {
+  const ZRWebServicesDescFault fault = MemoryAllocationFault();
+  Fail(LoadReport::Reason::DroppedFault, documentLocation_);
+  Report().code = fault.Code();
+  Report().message = fault.Message();
 }
 
 }  // namespace kx

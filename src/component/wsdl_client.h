@@ -14,14 +14,20 @@
 
 namespace kx {
 
+class DocumentSource;
 class WsdlModel;
 struct ClassifiedLocation;
+struct LoadSession;
 
 inline constexpr char kDefaultUserAgent[] = "KX Proxy generator for WSDL";
 inline constexpr std::int32_t kDefaultTimeoutMs = 100000;
 // Documents referenced from referenced documents may nest this deep below the one the
 // host asked for; one more level fails like an unreadable document.
 inline constexpr std::size_t kMaxReferenceDepth = 16;
+// One load reads each referenced document once per way it is merged, so only a
+// description made of that many documents gets this far; it stops a load whose
+// references fan out beyond anything real before it costs too much.
+inline constexpr std::size_t kMaxDocumentsPerLoad = 1000;
 
 // Why the last load failed, for tools that tell a person; the interface methods report
 // nothing but their flag.
@@ -30,7 +36,7 @@ struct LoadReport {
     None,
     UnknownForm,   // not http://, https:// nor file://
     Unreadable,    // the file could not be opened or the fetch failed
-    NotAllowed,    // a reference closing a cycle, nesting too deep, or remote to local
+    NotAllowed,    // a reference nesting too deep, one document too many, or remote to local; detail says which
     SyntaxError,   // line holds the line
     DroppedFault,  // a fault that ends the load with FALSE; code and message hold it
   };
@@ -39,23 +45,22 @@ struct LoadReport {
   std::uint32_t line = 0;
   std::u16string code;
   std::u16string message;
-  std::string detail;  // Unreadable over HTTP: why the fetch gave no document
+  std::string detail;  // Unreadable over HTTP and NotAllowed: why there was no document
 };
 
-// One document being read, with the documents that led to it: a reference that names a
-// document on this chain closes a cycle.
+// One document being read, with the documents that led to it.
 struct LoadChain {
   const LoadChain* referrer = nullptr;
   std::string location;
   bool remote = false;  // fetched over HTTP: it may reference only http:// and https://
   std::size_t depth = 0;
-  LoadReport* report = nullptr;  // where the first failure below the host's document goes
+  LoadSession* session = nullptr;  // what the whole load has read so far
 };
 
-// Whether a document referenced from the referrer (null: the host's own document) may be
-// loaded: it must not be on the chain that led to it, must not nest deeper than the
-// limit, and a remote referrer may reference only http:// and https:// locations.
-bool ReferenceAllowed(const LoadChain* referrer, const std::string& location, const ClassifiedLocation& classified);
+// Why a document referenced from the referrer (null: the host's own document) may not be
+// loaded, or empty when it may: it must not nest deeper than the limit, and a remote
+// referrer may reference only http:// and https:// locations.
+std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation& classified);
 
 // A name with its namespace, as the type queries answer them.
 using TypeAnswer = QualifiedName;
@@ -80,6 +85,10 @@ class WsdlClient {
   bool LoadHttp(const std::string& host, const std::string& target, std::int32_t port);
   // Reads a document held in memory as if it had been read from the local location.
   bool LoadBytes(const std::string& location, const std::string& bytes);
+
+  // Reads the documents of the following loads, references included, from the source
+  // instead of files and HTTP; null restores files and HTTP. Not owned.
+  void SetDocumentSource(const DocumentSource* source) { source_ = source; }
 
   const WsdlModel* Model() const { return model_.get(); }
   WsdlModel* Model() { return model_.get(); }
@@ -149,8 +158,10 @@ class WsdlClient {
 
  private:
   class ChainLoader;
+  class SessionScope;
 
   bool LoadClassified(const std::string& location);
+  bool LoadWithSession(LoadSession& session, const std::string& location);
   bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
 
   std::unique_ptr<WsdlModel> model_;
@@ -163,7 +174,10 @@ class WsdlClient {
   LoadReport lastFailure_;
 
   bool Fail(LoadReport::Reason reason, const std::string& location);
-  LoadReport& Report() { return referrer_ != nullptr ? *referrer_->report : lastFailure_; }
+  void FailForMemory();
+  LoadReport& Report();
+  const DocumentSource* source_ = nullptr;
+  LoadSession* session_ = nullptr;  // while loading
   std::string userAgent_ = kDefaultUserAgent;
   std::string extraHeaders_;
   std::int32_t timeout_ = kDefaultTimeoutMs;

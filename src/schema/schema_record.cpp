@@ -31,9 +31,9 @@ Record* SchemaRecord::Register(SchemaNameMap<Record>& map, std::unique_ptr<Recor
   return raw;
 }
 
-ElementHandler* SchemaRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                          const std::u16string&, const AttributeMap& attributes,
-                                          const PrefixMap& prefixes) {
+ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                                    const std::u16string& localName, const std::u16string&,
+                                                    const AttributeMap& attributes, const PrefixMap& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"element") {
     auto element = New<SchemaElementDecl>();
@@ -59,7 +59,7 @@ ElementHandler* SchemaRecord::CreateChild(const std::u16string& namespaceUri, co
     type->ReadAttributes(attributes, prefixes);
     return Register(simpleTypes, std::move(type));
   }
-  if (localName == u"include" || localName == u"import") MergeReference(localName, attributes);
+  if (localName == u"include" || localName == u"import") MergeReference(document, localName, attributes);
   return nullptr;
 }
 
@@ -71,17 +71,28 @@ void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixMa
   this->prefixes = prefixes;
 }
 
-void SchemaRecord::MergeReference(std::u16string_view elementName, const AttributeMap& attributes) {
+void SchemaRecord::MergeReference(const DocumentContext& document, std::u16string_view elementName,
+                                  const AttributeMap& attributes) {
   const std::u16string* schemaLocation = FindAttribute(attributes, elementName, u"schemaLocation");
   if (schemaLocation == nullptr) return;
-  std::unique_ptr<WsdlModel> loaded;
-  if (loader_ != nullptr) loaded = loader_->Load(EncodeUtf8(*schemaLocation), location);
-  // Unlike the other schema faults this one reaches the caller with its text.
-  if (loaded == nullptr) {
-    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
-                                 u"Unable to process document referenced in 'include' element.");
+  const bool include = elementName == u"include";
+  LoadedReference loaded;
+  if (document.references != nullptr) {
+    Reference reference{include ? ReferenceKind::SchemaInclude : ReferenceKind::SchemaImport,
+                        EncodeUtf8(*schemaLocation), {}};
+    if (include) reference.includingNamespace = targetNamespace;
+    loaded = document.references->Load(reference);
   }
-  if (SchemaSet* schemas = LoadedSchemas(*loaded)) MergeDeclarations(*schemas);
+  // Unlike the other schema faults this one reaches the caller with its text, which
+  // names the element that holds the reference.
+  if (loaded.outcome == LoadedReference::Outcome::Failed) {
+    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
+                                 include ? u"Unable to process document referenced in 'include' element."
+                                         : u"Unable to process document referenced in 'import' element.");
+  }
+  // A document read before in this load has given all it can already.
+  if (loaded.outcome == LoadedReference::Outcome::AlreadyRead) return;
+  if (SchemaSet* schemas = LoadedSchemas(*loaded.model)) MergeDeclarations(*schemas);
   // What was not taken over goes with the loaded model.
 }
 

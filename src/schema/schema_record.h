@@ -16,7 +16,6 @@
 
 namespace kx {
 
-class ReferenceLoader;
 class SchemaSet;
 
 // Declarations by name, in ordinal UTF-16 order.
@@ -32,14 +31,20 @@ class SchemaRecord final : public ElementHandler {
   SchemaRecord(const SchemaRecord&) = delete;
   SchemaRecord& operator=(const SchemaRecord&) = delete;
 
+  // Global declarations; `include` and `import` load their documents through the
+  // reference loader of the document being read, which need not be the document that
+  // created this record: a later schema element of the same namespace, in this or
+  // another document, adds to it.
+  ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  // Outside a document's reading every reference fails like an unloadable document.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixMap& prefixes) override {
+    return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
+  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
-
-  // Loads the documents of `include` and `import`; may be null, and then every such
-  // reference with a location fails like an unloadable document. Not owned.
-  void SetReferenceLoader(const ReferenceLoader* loader) { loader_ = loader; }
 
   // Exact lookups of a local name; null when absent.
   const ComplexTypeDecl* FindComplexType(std::u16string_view name) const;
@@ -68,9 +73,9 @@ class SchemaRecord final : public ElementHandler {
   // Registers a global declaration unless its name is taken.
   template <typename Record>
   Record* Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record);
-  void MergeReference(std::u16string_view elementName, const AttributeMap& attributes);
+  void MergeReference(const DocumentContext& document, std::u16string_view elementName,
+                      const AttributeMap& attributes);
 
-  const ReferenceLoader* loader_ = nullptr;
   // A later duplicate declaration still receives its subtree's events, so it is kept
   // here until the next global child starts; by then its element has ended.
   std::unique_ptr<ElementHandler> discarded_;

@@ -11,7 +11,6 @@ SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std
                                  const AttributeMap& attributes, const PrefixMap& prefixes) {
   record->SetNamespace(namespaceUri);
   record->location = schemas_.location;
-  record->SetReferenceLoader(loader_);
   record->ReadAttributes(attributes, prefixes);
   SchemaRecord* raw = record.get();
   const auto at = schemas_.schemas.lower_bound(raw->targetNamespace);

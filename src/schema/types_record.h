@@ -11,8 +11,6 @@
 
 namespace kx {
 
-class ReferenceLoader;
-
 class TypesRecord final : public ElementHandler {
  public:
   TypesRecord() = default;
@@ -34,8 +32,6 @@ class TypesRecord final : public ElementHandler {
   // The location of the document being read, given to every schema record made here.
   void SetLocation(std::string location) { schemas_.location = std::move(location); }
   const std::string& Location() const { return schemas_.location; }
-  // Passed to every schema record made here, for `include` and `import`. Not owned.
-  void SetReferenceLoader(const ReferenceLoader* loader) { loader_ = loader; }
 
   SchemaSet& Schemas() { return schemas_; }
   const SchemaSet& Schemas() const { return schemas_; }
@@ -45,7 +41,6 @@ class TypesRecord final : public ElementHandler {
                       const AttributeMap& attributes, const PrefixMap& prefixes);
 
   SchemaSet schemas_;
-  const ReferenceLoader* loader_ = nullptr;
   // A root schema whose namespace is taken is read but not entered; see SchemaRecord.
   std::unique_ptr<SchemaRecord> discarded_;
 };

@@ -41,11 +41,6 @@ void WsdlDefinitions::SetBaseLocation(std::string location) {
   baseLocation_ = std::move(location);
 }
 
-void WsdlDefinitions::SetReferenceLoader(const ReferenceLoader* loader) {
-  loader_ = loader;
-  types_.SetReferenceLoader(loader);
-}
-
 void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
   if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"definitions", u"name")) name_ = *name;
   if (const std::u16string* tns = attributes.FindValue(ns::kWsdl, u"definitions", u"targetNamespace")) {
@@ -60,9 +55,10 @@ void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const Prefi
   }
 }
 
-ElementHandler* WsdlDefinitions::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                             const std::u16string&, const AttributeMap& attributes,
-                                             const PrefixMap& prefixes) {
+ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& document,
+                                                       const std::u16string& namespaceUri,
+                                                       const std::u16string& localName, const std::u16string&,
+                                                       const AttributeMap& attributes, const PrefixMap& prefixes) {
   if (namespaceUri != ns::kWsdl) return nullptr;
   ElementHandler* child = nullptr;
   if (localName == u"message") {
@@ -82,7 +78,7 @@ ElementHandler* WsdlDefinitions::CreateChild(const std::u16string& namespaceUri,
     types_.SetLocation(baseLocation_);
     return &types_;
   } else if (localName == u"import") {
-    Import(attributes);
+    Import(document, attributes);
     return nullptr;
   } else {
     return nullptr;
@@ -92,18 +88,22 @@ ElementHandler* WsdlDefinitions::CreateChild(const std::u16string& namespaceUri,
   return child;
 }
 
-void WsdlDefinitions::Import(const AttributeMap& attributes) {
+void WsdlDefinitions::Import(const DocumentContext& document, const AttributeMap& attributes) {
   if (attributes.FindValue(ns::kWsdl, u"import", u"namespace") == nullptr) {
     RaiseFault(FaultForm::Passed, u"Required attribute 'namespace' missing on element: 'import'.");
   }
   const std::u16string* location = attributes.FindValue(ns::kWsdl, u"import", u"location");
   if (location == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'.");
-  std::unique_ptr<WsdlModel> imported;
-  if (loader_ != nullptr) imported = loader_->Load(EncodeUtf8(*location), baseLocation_);
-  if (imported == nullptr) {
+  LoadedReference imported;
+  if (document.references != nullptr) {
+    imported = document.references->Load(Reference{ReferenceKind::WsdlImport, EncodeUtf8(*location), {}});
+  }
+  if (imported.outcome == LoadedReference::Outcome::Failed) {
     RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element.");
   }
-  Merge(imported->Definitions());
+  // A document read before in this load has given all it can already.
+  if (imported.outcome == LoadedReference::Outcome::AlreadyRead) return;
+  Merge(imported.model->Definitions());
   // What was not taken goes with the imported model.
 }
 

@@ -19,8 +19,6 @@
 
 namespace kx {
 
-class ReferenceLoader;
-
 // Namespace URI → prefix.
 using UriPrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
 
@@ -32,9 +30,16 @@ class WsdlDefinitions final : public ElementHandler {
   WsdlDefinitions& operator=(const WsdlDefinitions&) = delete;
 
   // Children in the WSDL namespace only. Faults are passed to the caller of the load.
+  // An `import` loads its document through the document's reference loader.
+  ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  // Outside a document's reading every import fails like an unloadable document.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixMap& prefixes) override {
+    return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
+  }
   // name and targetNamespace, and the prefixes in scope by namespace URI.
   void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
 
@@ -62,8 +67,6 @@ class WsdlDefinitions final : public ElementHandler {
   // takes it too, for the schemas it makes.
   void SetBaseLocation(std::string location);
   const std::string& BaseLocation() const { return baseLocation_; }
-  // Reads imported descriptions; without one every import fails. Not owned.
-  void SetReferenceLoader(const ReferenceLoader* loader);
 
   // Takes over what an imported description holds: its schemas, then its messages
   // (bound to these types), port types, bindings, services and prefixes. Names already
@@ -71,7 +74,7 @@ class WsdlDefinitions final : public ElementHandler {
   void Merge(WsdlDefinitions& imported);
 
  private:
-  void Import(const AttributeMap& attributes);
+  void Import(const DocumentContext& document, const AttributeMap& attributes);
 
   std::u16string name_;
   std::u16string targetNamespace_;
@@ -82,7 +85,6 @@ class WsdlDefinitions final : public ElementHandler {
   RecordMap<WsdlService> services_;
   TypesRecord types_;
   std::string baseLocation_;
-  const ReferenceLoader* loader_ = nullptr;
   std::unique_ptr<ElementHandler> discarded_;
 };
 

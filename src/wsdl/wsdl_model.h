@@ -9,8 +9,6 @@
 
 namespace kx {
 
-class ReferenceLoader;
-
 class WsdlModel final : public ElementHandler {
  public:
   WsdlModel() = default;
@@ -27,8 +25,6 @@ class WsdlModel final : public ElementHandler {
   // definitions and their schemas take it too.
   void SetDocumentLocation(std::string location);
   const std::string& DocumentLocation() const { return documentLocation_; }
-  // Reads the documents that imports and includes refer to, during the parse only.
-  void SetReferenceLoader(const ReferenceLoader* loader) { definitions_.SetReferenceLoader(loader); }
 
   WsdlDefinitions& Definitions() { return definitions_; }
   const WsdlDefinitions& Definitions() const { return definitions_; }

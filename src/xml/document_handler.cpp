@@ -12,7 +12,8 @@ void DocumentHandler::StartDocument() {
 
 void DocumentHandler::StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
                                    const std::u16string& qualifiedName, const AttributeMap& attributes) {
-  ElementHandler* child = stack_.back()->CreateChild(namespaceUri, localName, qualifiedName, attributes, prefixes_);
+  ElementHandler* child =
+      stack_.back()->CreateChildInDocument(document_, namespaceUri, localName, qualifiedName, attributes, prefixes_);
   stack_.push_back(child != nullptr ? child : &skip_);
 }
 

@@ -12,7 +12,7 @@ namespace kx {
 class DocumentHandler final : public XmlContentHandler {
  public:
   // The root handler receives the root element; null skips the whole document.
-  explicit DocumentHandler(ElementHandler* root) : root_(root) {}
+  explicit DocumentHandler(ElementHandler* root, DocumentContext document = {}) : root_(root), document_(document) {}
 
   void StartDocument() override;
   void EndDocument() override {}
@@ -34,6 +34,7 @@ class DocumentHandler final : public XmlContentHandler {
 
  private:
   ElementHandler* root_;
+  DocumentContext document_;
   // Non-owning; every skipped element shares the one skip handler below, which has no
   // state, so skipping costs no allocation.
   std::vector<ElementHandler*> stack_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "xml/document_context.h"
 #include "xml/xml_node.h"
 
 namespace kx {
@@ -17,6 +18,14 @@ class ElementHandler {
   virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string& qualifiedName, const AttributeMap& attributes,
                                       const PrefixMap& prefixes) = 0;
+  // The same, for the handlers whose children may reference other documents (imports
+  // and includes): they receive the context of the document being read. The document
+  // handler calls this one.
+  virtual ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                                const std::u16string& localName, const std::u16string& qualifiedName,
+                                                const AttributeMap& attributes, const PrefixMap& prefixes) {
+    return CreateChild(namespaceUri, localName, qualifiedName, attributes, prefixes);
+  }
   // True when the handler is done and comes off the stack.
   virtual bool EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
                           const std::u16string& qualifiedName) {

@@ -1,5 +1,5 @@
-// Which referenced documents may be loaded: cycles, nesting depth, and remote documents
-// that point at local files.
+// Which referenced documents may be loaded: nesting depth, and remote documents that
+// point at local files.
 #include <gtest/gtest.h>
 
 #include "component/wsdl_client.h"
@@ -9,7 +9,7 @@ namespace kx {
 namespace {
 
 bool Allowed(const LoadChain* referrer, const std::string& location) {
-  return ReferenceAllowed(referrer, location, Classify(location));
+  return ReferenceRefusal(referrer, Classify(location)).empty();
 }
 
 TEST(ReferenceRulesTest, TheHostsOwnDocumentIsAlwaysAllowed) {
@@ -31,19 +31,12 @@ TEST(ReferenceRulesTest, ARemoteDocumentMayReferenceOnlyRemoteOnes) {
   EXPECT_FALSE(Allowed(&middle, "file:///dir/c.xsd"));
 }
 
-TEST(ReferenceRulesTest, ADocumentOnTheChainClosesACycle) {
-  const LoadChain a{nullptr, "file:///d/a.wsdl", false, 0};
-  const LoadChain b{&a, "file:///d/b.wsdl", false, 1};
-  EXPECT_FALSE(Allowed(&b, "file:///d/a.wsdl"));
-  EXPECT_FALSE(Allowed(&b, "file:///d/b.wsdl"));
-  EXPECT_TRUE(Allowed(&b, "file:///d/c.wsdl"));
-}
-
 TEST(ReferenceRulesTest, NestingStopsAtTheLimit) {
   const LoadChain deepestAllowed{nullptr, "file:///x", false, kMaxReferenceDepth - 1};
   EXPECT_TRUE(Allowed(&deepestAllowed, "file:///y"));
   const LoadChain tooDeep{nullptr, "file:///x", false, kMaxReferenceDepth};
   EXPECT_FALSE(Allowed(&tooDeep, "file:///y"));
+  EXPECT_EQ(ReferenceRefusal(&tooDeep, Classify("file:///y")), "references nest more than 16 documents deep");
 }
 
 }  // namespace

@@ -100,23 +100,16 @@ std::string Outcome(WsdlClient& client, const std::string& location) {
   }
 }
 
-TEST(ReferenceLoadingTest, CyclesEndWithAFailedReference) {
-  struct Case {
-    const char* document;
-    const char* outcome;
-    const char* failedAt;
-  };
-  const Case cases[] = {
-      {"a.wsdl", "Unable to process document referenced in 'import' element.", "a.wsdl"},
-      {"includes_itself.wsdl", "Unable to process document referenced in 'include' element.", "itself.xsd"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.document);
+TEST(ReferenceLoadingTest, AReferenceThatClosesACycleIsSatisfiedByTheReadingInProgress) {
+  for (const char* document : {"a.wsdl", "includes_itself.wsdl", "../wsdl/import/self.wsdl"}) {
+    SCOPED_TRACE(document);
     WsdlClient client;
-    EXPECT_EQ(Outcome(client, Reference(c.document)), c.outcome);
-    EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::NotAllowed);
-    EXPECT_EQ(client.LastFailure().location, Reference(c.failedAt));
+    EXPECT_EQ(Outcome(client, Reference(document)), "TRUE");
+    EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::None);
   }
+  WsdlClient client;
+  ASSERT_EQ(Outcome(client, Reference("includes_itself.wsdl")), "TRUE");
+  EXPECT_NE(client.Model()->Definitions().Types().Schemas().FindSchema(u"urn:s")->FindComplexType(u"T"), nullptr);
 }
 
 TEST(ReferenceLoadingTest, NestingDeeperThanTheLimitFails) {

@@ -100,6 +100,8 @@ TEST(SchemaFaultTest, EachConditionRaisesItsTextInItsForm) {
       {"include that cannot be loaded", "<xsd:include schemaLocation='other.xsd'/>", "value",
        "Unable to process document referenced in 'include' element."},
       {"import that cannot be loaded", "<xsd:import namespace='urn:o' schemaLocation='other.xsd'/>", "value",
+       "Unable to process document referenced in 'import' element."},
+      {"include that cannot be loaded", "<xsd:include schemaLocation='other.xsd'/>", "value",
        "Unable to process document referenced in 'include' element."},
       {"include without location", "<xsd:include/><xsd:import namespace='urn:o'/>", "none", ""},
       {"local complexType and simpleType need no name",

@@ -17,25 +17,36 @@
 namespace kx::test {
 namespace {
 
-// Serves documents held in memory by location, read into a model of their own the way a
-// referenced document is read; an unknown location cannot be loaded.
+// Documents held in memory by location, and what was asked of them.
+struct MemoryDocuments {
+  std::map<std::string, std::string> documents;
+  std::vector<std::string> requests;
+};
+
+// Serves the references of one document from memory, read into a model of their own
+// the way a referenced document is read, with the location as the base of their own
+// references; an unknown location cannot be loaded.
 class MemoryLoader final : public ReferenceLoader {
  public:
-  std::unique_ptr<WsdlModel> Load(const std::string& location, const std::string& baseLocation) const override {
-    requests.push_back(location + " from " + baseLocation);
-    const auto found = documents.find(location);
-    if (found == documents.end()) return nullptr;
+  MemoryLoader(MemoryDocuments& store, std::string baseLocation)
+      : store_(store), baseLocation_(std::move(baseLocation)) {}
+
+  LoadedReference Load(const Reference& reference) const override {
+    store_.requests.push_back(reference.location + " from " + baseLocation_);
+    const auto found = store_.documents.find(reference.location);
+    if (found == store_.documents.end()) return {};
     auto model = std::make_unique<WsdlModel>();
-    model->SetDocumentLocation(location);
-    model->SetReferenceLoader(this);
-    DocumentHandler handler(model.get());
+    model->SetDocumentLocation(reference.location);
+    const MemoryLoader nested(store_, reference.location);
+    DocumentHandler handler(model.get(), DocumentContext{&nested});
     XmlReader reader;
     reader.Parse(found->second.data(), found->second.size(), &handler);
-    return model;
+    return {LoadedReference::Outcome::Loaded, std::move(model)};
   }
 
-  std::map<std::string, std::string> documents;
-  mutable std::vector<std::string> requests;
+ private:
+  MemoryDocuments& store_;
+  std::string baseLocation_;
 };
 
 TEST(SchemaIncludeTest, AsksForTheLocationRelativeToTheSchemasDocument) {
@@ -52,34 +63,37 @@ TEST(SchemaIncludeTest, AsksForTheLocationRelativeToTheSchemasDocument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    MemoryLoader loader;  // holds no document, so the load fails after the request
+    MemoryDocuments store;  // holds no document, so the load fails after the request
+    const MemoryLoader loader(store, "dir/main.wsdl");
     TypesRoot root;
-    root.types.SetLocation("dir/main.wsdl");
-    root.types.SetReferenceLoader(&loader);
-    EXPECT_THROW(Parse(root, OneSchema(c.reference)), ZRWebServicesDescFault);
-    EXPECT_EQ(loader.requests, std::vector<std::string>{c.request});
+    EXPECT_THROW(Parse(root, OneSchema(c.reference), &loader), ZRWebServicesDescFault);
+    EXPECT_EQ(store.requests, std::vector<std::string>{c.request});
   }
 }
 
 TEST(SchemaIncludeTest, LoadedDocumentThatBringsNoSchemaAddsNothing) {
-  MemoryLoader loader;
-  loader.documents["empty.xml"] = "<nothing/>";
+  MemoryDocuments store;
+  store.documents["empty.xml"] = "<nothing/>";
+  const MemoryLoader loader(store, "");
   TypesRoot root;
-  root.types.SetReferenceLoader(&loader);
-  Parse(root, OneSchema("<xsd:include schemaLocation='empty.xml'/><xsd:element name='After'/>"));
+  Parse(root, OneSchema("<xsd:include schemaLocation='empty.xml'/><xsd:element name='After'/>"), &loader);
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   EXPECT_EQ(schema.elements.size(), 1u);
-  EXPECT_EQ(loader.requests.size(), 1u);
+  EXPECT_EQ(store.requests.size(), 1u);
 }
 
-TEST(SchemaIncludeTest, WithoutALoaderAReferenceFailsLikeAnUnloadableDocument) {
-  TypesRoot root;
-  try {
-    Parse(root, OneSchema("<xsd:import schemaLocation='x.xsd'/>"));
-    FAIL() << "no fault";
-  } catch (const ZRWebServicesDescFault& fault) {
-    EXPECT_EQ(U8(fault.Code()), "WSDL Schema Error");
-    EXPECT_EQ(U8(fault.Message()), "Unable to process document referenced in 'include' element.");
+TEST(SchemaIncludeTest, WithoutALoaderAReferenceFailsLikeAnUnloadableDocumentNamingItsElement) {
+  for (const char* element : {"include", "import"}) {
+    SCOPED_TRACE(element);
+    TypesRoot root;
+    try {
+      Parse(root, OneSchema(std::string("<xsd:") + element + " schemaLocation='x.xsd'/>"));
+      FAIL() << "no fault";
+    } catch (const ZRWebServicesDescFault& fault) {
+      EXPECT_EQ(U8(fault.Code()), "WSDL Schema Error");
+      EXPECT_EQ(U8(fault.Message()),
+                std::string("Unable to process document referenced in '") + element + "' element.");
+    }
   }
 }
 
@@ -111,16 +125,17 @@ std::string NamesOfFirstMembers(const ComplexTypeDecl* type) {
 }
 
 TEST(SchemaIncludeTest, IncludedDeclarationsJoinTheSchemaAndTheFirstOfANameStays) {
-  MemoryLoader loader;
-  loader.documents["inc.xsd"] = kIncludedSchema;
+  MemoryDocuments store;
+  store.documents["inc.xsd"] = kIncludedSchema;
+  const MemoryLoader loader(store, "");
   TypesRoot root;
-  root.types.SetReferenceLoader(&loader);
   Parse(root, OneSchema("<xsd:complexType name='Early'><xsd:sequence><xsd:element name='fromMain'/>"
                         "</xsd:sequence></xsd:complexType>"
                         "<xsd:include schemaLocation='inc.xsd'/>"
                         "<xsd:complexType name='Late'><xsd:sequence><xsd:element name='fromMain'/>"
                         "</xsd:sequence></xsd:complexType>"
-                        "<xsd:element name='Shared' type='xsd:string'/>"));
+                        "<xsd:element name='Shared' type='xsd:string'/>"),
+        &loader);
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   // Declared before the include: kept. Declared after it: the included one was first.
   EXPECT_EQ(NamesOfFirstMembers(schema.FindComplexType(u"Early")), "fromMain");
@@ -133,11 +148,11 @@ TEST(SchemaIncludeTest, IncludedDeclarationsJoinTheSchemaAndTheFirstOfANameStays
 }
 
 TEST(SchemaIncludeTest, EverySchemaOfAnImportedDescriptionMergesInNamespaceOrder) {
-  MemoryLoader loader;
-  loader.documents["other.wsdl"] = kImportedDescription;
+  MemoryDocuments store;
+  store.documents["other.wsdl"] = kImportedDescription;
+  const MemoryLoader loader(store, "");
   TypesRoot root;
-  root.types.SetReferenceLoader(&loader);
-  Parse(root, OneSchema("<xsd:import namespace='urn:a' schemaLocation='other.wsdl'/>"));
+  Parse(root, OneSchema("<xsd:import namespace='urn:a' schemaLocation='other.wsdl'/>"), &loader);
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   EXPECT_EQ(root.types.Schemas().schemas.size(), 1u);
   ASSERT_NE(schema.FindComplexType(u"FromA"), nullptr);
@@ -148,21 +163,20 @@ TEST(SchemaIncludeTest, EverySchemaOfAnImportedDescriptionMergesInNamespaceOrder
 }
 
 TEST(SchemaIncludeTest, IncludesNestAndEachLevelResolvesAgainstItsOwnDocument) {
-  MemoryLoader loader;
-  loader.documents["a/first.xsd"] =
+  MemoryDocuments store;
+  store.documents["a/first.xsd"] =
       "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
       "<xsd:include schemaLocation='second.xsd'/><xsd:element name='First'/></xsd:schema>";
-  loader.documents["second.xsd"] =
+  store.documents["second.xsd"] =
       "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
       "<xsd:element name='Second'/></xsd:schema>";
+  const MemoryLoader loader(store, "main.wsdl");
   TypesRoot root;
-  root.types.SetLocation("main.wsdl");
-  root.types.SetReferenceLoader(&loader);
-  Parse(root, OneSchema("<xsd:include schemaLocation='a/first.xsd'/>"));
+  Parse(root, OneSchema("<xsd:include schemaLocation='a/first.xsd'/>"), &loader);
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   EXPECT_NE(schema.FindElement(u"First"), nullptr);
   EXPECT_NE(schema.FindElement(u"Second"), nullptr);
-  EXPECT_EQ(loader.requests,
+  EXPECT_EQ(store.requests,
             (std::vector<std::string>{"a/first.xsd from main.wsdl", "second.xsd from a/first.xsd"}));
 }
 

@@ -28,8 +28,9 @@ class TypesRoot final : public ElementHandler {
   TypesRecord types;
 };
 
-inline void Parse(TypesRoot& root, std::string_view document) {
-  DocumentHandler handler(&root);
+// Reads the document; its references go to the loader (none: they fail).
+inline void Parse(TypesRoot& root, std::string_view document, const ReferenceLoader* references = nullptr) {
+  DocumentHandler handler(&root, DocumentContext{references});
   XmlReader reader;
   reader.Parse(document.data(), document.size(), &handler);
 }

@@ -100,7 +100,6 @@ TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {
        "WSDL Schema Error: Required attribute 'message' missing on element: 'input'"},
       {"referenced document", test::DataPath("references/imports_broken.wsdl"),
        "referenced document: file://" + test::DataPath("references/broken.wsdl") + ": line 4"},
-      {"cycle", test::DataPath("references/a.wsdl"), "reference refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

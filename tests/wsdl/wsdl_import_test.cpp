@@ -161,7 +161,7 @@ TEST(WsdlImportTest, LoadsAndMergesAnImportedFile) {
 }
 
 TEST(WsdlImportTest, AFailedImportOfAFileLeavesParseFileAsAFault) {
-  for (const char* name : {"self.wsdl", "broken_import.wsdl"}) {
+  for (const char* name : {"broken_import.wsdl"}) {
     SCOPED_TRACE(name);
     WsdlClient client;
     try {

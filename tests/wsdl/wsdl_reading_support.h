@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,37 +31,33 @@ inline std::string Wsdl(std::string_view body) {
   return std::string(kDefinitionsStart) + std::string(body) + "</definitions>";
 }
 
-// Reads the text into a new model; faults and syntax errors leave as thrown.
-inline std::unique_ptr<WsdlModel> ReadModel(std::string_view text, const ReferenceLoader* loader = nullptr,
-                                            const std::string& location = {}) {
-  auto model = std::make_unique<WsdlModel>();
-  model->SetDocumentLocation(location);
-  model->SetReferenceLoader(loader);
-  DocumentHandler handler(model.get());
-  XmlReader reader;
-  reader.Parse(text.data(), text.size(), &handler);
-  model->SetReferenceLoader(nullptr);
-  return model;
-}
+class MemoryLoader;
+
+// Reads the text into a new model; faults and syntax errors leave as thrown. The
+// documents it references come from the loader, resolved against the location.
+inline std::unique_ptr<WsdlModel> ReadModel(std::string_view text, const MemoryLoader* loader = nullptr,
+                                            const std::string& location = {});
 
 // Serves referenced documents from memory by their resolved location, and remembers
 // what it was asked for.
-class MemoryLoader final : public ReferenceLoader {
+class MemoryLoader {
  public:
   void Add(std::string location, std::string text) { documents_[std::move(location)] = std::move(text); }
 
-  std::unique_ptr<WsdlModel> Load(const std::string& location, const std::string& baseLocation) const override {
+  LoadedReference Load(const Reference& reference, const std::string& baseLocation) const {
+    const std::string& location = reference.location;
     const std::string full = location.find(':') != std::string::npos ? location : baseLocation + location;
     requests_.push_back(full);
     auto found = documents_.find(full);
-    if (found == documents_.end()) return nullptr;
+    if (found == documents_.end()) return {};
     // A document that fails to read counts as one that cannot be loaded.
     try {
-      return ReadModel(found->second, this, full.substr(0, full.find_last_of('/') + 1));
+      return {LoadedReference::Outcome::Loaded,
+              ReadModel(found->second, this, full.substr(0, full.find_last_of('/') + 1))};
     } catch (const LoadFailure&) {
-      return nullptr;
+      return {};
     } catch (const XmlSyntaxError&) {
-      return nullptr;
+      return {};
     }
   }
 
@@ -70,5 +67,29 @@ class MemoryLoader final : public ReferenceLoader {
   std::map<std::string, std::string> documents_;
   mutable std::vector<std::string> requests_;
 };
+
+// The memory loader as the reference loader of one document.
+class DocumentLoader final : public ReferenceLoader {
+ public:
+  DocumentLoader(const MemoryLoader& loader, std::string baseLocation)
+      : loader_(loader), baseLocation_(std::move(baseLocation)) {}
+  LoadedReference Load(const Reference& reference) const override { return loader_.Load(reference, baseLocation_); }
+
+ private:
+  const MemoryLoader& loader_;
+  std::string baseLocation_;
+};
+
+inline std::unique_ptr<WsdlModel> ReadModel(std::string_view text, const MemoryLoader* loader,
+                                            const std::string& location) {
+  auto model = std::make_unique<WsdlModel>();
+  model->SetDocumentLocation(location);
+  std::optional<DocumentLoader> references;
+  if (loader != nullptr) references.emplace(*loader, location);
+  DocumentHandler handler(model.get(), DocumentContext{references ? &*references : nullptr});
+  XmlReader reader;
+  reader.Parse(text.data(), text.size(), &handler);
+  return model;
+}
 
 }  // namespace kx::test

@@ -14,8 +14,7 @@ std::string Describe(const LoadReport& report) {
     case LoadReport::Reason::Unreadable:
       return report.location + ": cannot be read" + (report.detail.empty() ? "" : " (" + report.detail + ")");
     case LoadReport::Reason::NotAllowed:
-      return report.location +
-             ": reference refused (it closes a cycle, nests too deep, or is local while its referrer is remote)";
+      return report.location + ": reference refused" + (report.detail.empty() ? "" : " (" + report.detail + ")");
     case LoadReport::Reason::SyntaxError:
       return report.location + ": line " + std::to_string(report.line) + ": not well-formed XML";
     case LoadReport::Reason::DroppedFault:
