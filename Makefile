@@ -8,6 +8,7 @@
 #                      win64 and win32 (fails if any of them fails)
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
 #   make bench         native Release build with the benchmarks, then run them
+#   make fuzz          sanitizer build, then every fuzz target for FUZZ_SECONDS (default 600)
 #   make deps          only install the missing packages (scripts/install-deps.sh)
 #   make clean         remove build/
 #
@@ -20,7 +21,7 @@ export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
 CONFIGS := release asan win64 win32
 RUN := scripts/build-config.sh
 
-.PHONY: all build demo deps deps-native test $(addprefix test-,$(CONFIGS)) bench clean
+.PHONY: all build demo deps deps-native test $(addprefix test-,$(CONFIGS)) bench fuzz clean
 
 all: build
 
@@ -61,6 +62,9 @@ bench: deps
 	  python3 $(BENCH_GENERATOR) 4000 12000 20 $(BENCH_WSDL); fi
 	@if [ -f $(BENCH_WSDL) ]; then export KX_BENCH_WSDL=$(CURDIR)/$(BENCH_WSDL); fi; \
 	$(BUILD_ROOT)/bench/bin/kxbench
+
+fuzz: deps
+	scripts/fuzz.sh
 
 clean:
 	@if [ -d $(BUILD_ROOT)/wineprefix ]; then WINEPREFIX="$(KX_BUILD_ROOT)/wineprefix" wineserver -k 2>/dev/null || true; fi
