@@ -1,6 +1,7 @@
 // kxwsdl: the command-line face of the engine. Each subcommand lives in its own file;
 // this one only reads the command line and hands over.
 #include <iostream>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -72,6 +73,13 @@ int main(int argc, char** argv) {
   AddScriptCommand(app, status);
   AddInspectCommand(app, status);
   AddGenerateCommand(app, status);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    CLI11_PARSE(app, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The engine turns a failed allocation into a failed load or a fault; this catches
+    // what the tool itself could not allocate, so that no run ends in an abort.
+    std::cerr << "kxwsdl: out of memory\n";
+    return 1;
+  }
   return status;
 }
