@@ -81,7 +81,7 @@ std::u16string ElementNameSuffix(const UriPrefixMap& prefixes, const QualifiedNa
 QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes,
                             const QualifiedName& type, bool isArray) {
   const SchemaSet& schemas = SchemasOf(definitions);
-  const UnwrappedType reduced = UnwrapElement(schemas, type.localName, type.namespaceUri);
+  const UnwrappedType reduced = UnwrapElementOrFail(schemas, type);
   if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
     QualifiedName text = reduced.type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, reduced.type));
