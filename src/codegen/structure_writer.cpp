@@ -197,7 +197,9 @@ std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definition
     for (const std::u16string& name : StructureTypeNames(*schema)) {
       const Candidate candidate = Resolve(schemas, *schema, name);
       if (!candidate.write) continue;
-      sources.push_back(WriteStructure(definitions, *candidate.type, prefix + u"__" + name, name));
+      // The document's names are checked before the separators of the composed name are
+      // flattened, so that a '/' in a name fails here as it does in the proxy.
+      sources.push_back(WriteStructure(definitions, *candidate.type, StructureName(prefix, name), name));
     }
   }
   return sources;
