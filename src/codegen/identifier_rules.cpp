@@ -142,7 +142,14 @@ std::u16string EscapeLiteralText(std::u16string_view text) {
   return escaped;
 }
 
-bool IsBareName(std::u16string_view name) { return std::all_of(name.begin(), name.end(), IsNcNameChar); }
+bool IsBareName(std::u16string_view name) {
+  // XML Schema collapses the white space of a name, and descriptions do end names with
+  // blanks. A blank at the end only ends the word where the generator ends it anyway;
+  // anywhere else it would split the word, so it is no name character there.
+  const std::size_t end = name.find_last_not_of(u' ');
+  const std::u16string_view word = end == std::u16string_view::npos ? std::u16string_view() : name.substr(0, end + 1);
+  return std::all_of(word.begin(), word.end(), IsNcNameChar);
+}
 
 const std::u16string& CheckBareName(const std::u16string& name) {
   if (!IsBareName(name)) RaiseUnsupportedName(name);

@@ -45,9 +45,10 @@ std::u16string AliasSoapAction(std::u16string_view soapAction);
 // CR, LF and TAB as ~r, ~n, ~t.
 std::u16string EscapeLiteralText(std::u16string_view text);
 
-// Whether every unit of the name is a character of an XML name without colons: a
-// letter, a digit, '.', '-', '_', a combining mark or an extender. Only such names are
-// written outside a literal, so that a document can never write code into the proxy.
+// Whether every unit of the name, blanks at its end aside, is a character of an XML
+// name without colons: a letter, a digit, '.', '-', '_', a combining mark or an
+// extender. Only such names are written outside a literal, so that a document can never
+// write code into the proxy.
 bool IsBareName(std::u16string_view name);
 
 // A name written outside a literal (identifier, type name, prefix, structure, proxy,
