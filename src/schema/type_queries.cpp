@@ -74,7 +74,9 @@ const ComplexTypeDecl* FirstAnonymousComplexType(const AnonymousTypes& owner) {
 
 // Collects the nested structure names below one complex type. Whether a member is nested
 // is remembered per member, so a chain of one-member wrappers is classified once per
-// level instead of once per level and ancestor.
+// level instead of once per level and ancestor. Walk and IsNested recurse once per
+// anonymous type nested in the document, which the reader's element depth limit
+// (kMaxElementDepth) bounds; they follow no reference to a named type.
 class NestedNameWalk {
  public:
   explicit NestedNameWalk(std::vector<std::u16string>& names) : names_(names) {}
