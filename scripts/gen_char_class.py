@@ -24,6 +24,12 @@ EXTRA_SPACES = set(range(0x09, 0x0E)) | {0x20, 0x85, 0xA0}
 
 SURROGATES = range(0xD800, 0xE000)
 
+# Marks that may follow the first character of an XML name: the combining marks
+# (categories Mn and Mc), and the extenders of the XML 1.0 name productions.
+MARK_CATEGORIES = {"Mn", "Mc"}
+XML_EXTENDERS = ({0x00B7, 0x02D0, 0x02D1, 0x0387, 0x0640, 0x0E46, 0x0EC6, 0x3005}
+                 | set(range(0x3031, 0x3036)) | {0x309D, 0x309E} | set(range(0x30FC, 0x30FF)))
+
 
 def category(unit):
     # Lone surrogate halves are not characters; they belong to no class.
@@ -57,6 +63,8 @@ CLASSES = [
      lambda u: u in EXTRA_SPACES or category(u) in SPACE_CATEGORIES),
     ("kControlRanges", "control characters: general category Cc",
      lambda u: category(u) in CONTROL_CATEGORIES),
+    ("kNameMarkRanges", "name marks: general categories Mn, Mc and the XML extenders",
+     lambda u: u in XML_EXTENDERS or category(u) in MARK_CATEGORIES),
 ]
 
 

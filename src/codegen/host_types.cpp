@@ -10,6 +10,7 @@
 
 #include "codegen/identifier_rules.h"
 #include "component/fault.h"
+#include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "wsdl/wsdl_definitions.h"
@@ -129,7 +130,7 @@ class DeclarationBuilder {
     const QualifiedName given = type.localName.empty() ? QualifiedName{std::u16string(ns::kXsd2001), u"string"} : type;
     const std::u16string_view suffix = isArray ? kArraySuffix : std::u16string_view();
 
-    const QualifiedName named = UnwrapElement(schemas_, given.localName, given.namespaceUri).type;
+    const QualifiedName named = UnwrapElementOrFail(schemas_, given).type;
     if (ns::IsXsd(named.namespaceUri) || ns::IsSoapGroup(named.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(named.localName);
       if (hostType == nullptr) Fail(kUnsupportedDataType, kDataTypeNotSupported, given.localName);
@@ -143,7 +144,7 @@ class DeclarationBuilder {
     if (IsSoapOrShape(kind.namespaceUri)) {
       if (kind.localName == kArrayTypeName) return EncodedArray(named, itemName);
       if (kind.localName == kStructTypeName) return Declare(StructureTypeName(definitions_, named), itemName, suffix);
-      Fail(kSoapEncodingServer, kComplexTypeNotDefined, named.localName);
+      RaiseComplexTypeNotDefined(named.localName);
     }
     if (ns::IsXsd(kind.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(kind.localName);
@@ -156,11 +157,14 @@ class DeclarationBuilder {
   }
 
  private:
-  // The item's host type and its blank, a blank, the identifier, and "[ ]".
+  // The item's host type and its blank, a blank, the identifier, and "[ ]". Arrays of
+  // arrays recurse once per level, so a chain of more than kMaxTypeChainLinks arrays
+  // fails like one that comes back to itself, naming the outermost array.
   std::u16string EncodedArray(const QualifiedName& array, std::u16string_view itemName) {
     if (std::find(arrays_.begin(), arrays_.end(), array) != arrays_.end()) {
-      Fail(kSoapEncodingServer, kComplexTypeNotDefined, array.localName);
+      RaiseComplexTypeNotDefined(array.localName);
     }
+    if (arrays_.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(arrays_.front().localName);
     arrays_.push_back(array);
     // An array whose item type cannot be found declares string items.
     QualifiedName item = ArrayItemType(schemas_, array.localName, array.namespaceUri).value_or(QualifiedName{});
@@ -189,6 +193,16 @@ class DeclarationBuilder {
 };
 
 }  // namespace
+
+void RaiseComplexTypeNotDefined(std::u16string_view typeName) {
+  Fail(kSoapEncodingServer, kComplexTypeNotDefined, typeName);
+}
+
+UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type) {
+  UnwrappedType unwrapped = UnwrapElement(schemas, type.localName, type.namespaceUri);
+  if (unwrapped.tooLong) RaiseComplexTypeNotDefined(type.localName);
+  return unwrapped;
+}
 
 const std::u16string* HostTypeOf(std::u16string_view xsdLocalName) {
   const HostTypeTable& table = HostTypes();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "schema/type_queries.h"
 #include "xml/qualified_name.h"
 
 namespace kx {
@@ -34,9 +35,19 @@ std::u16string StructureTypeName(const WsdlDefinitions& definitions, const Quali
 // chooses for it (unchanged when there is no schema).
 std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri);
 
+// Raises the fault of a complex type that cannot be declared ("SOAP-ENC:Server"): an
+// encoded array whose items lead back to itself, or a chain of types, from typeName on,
+// longer than kMaxTypeChainLinks.
+[[noreturn]] void RaiseComplexTypeNotDefined(std::u16string_view typeName);
+
+// UnwrapElement for generation: a chain of elements too long to follow raises the fault
+// above, naming the name the walk started from.
+UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type);
+
 // The host declaration: host type, a blank, the safe identifier of itemName, and "[]"
 // when isArray. Throws ZRWebServicesDescFault ("Unsupported data type", "SOAP-ENC:Server",
-// "Schema Error") for types that cannot be expressed.
+// "Schema Error") for types that cannot be expressed, among them encoded arrays whose
+// items are arrays more than kMaxTypeChainLinks deep.
 std::u16string HostDeclaration(const WsdlDefinitions& definitions, const QualifiedName& type,
                                std::u16string_view itemName, bool isArray);
 

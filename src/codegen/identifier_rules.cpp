@@ -4,8 +4,10 @@
 #include "codegen/identifier_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "component/fault.h"
+#include "xml/char_class.h"
 
 namespace kx::codegen {
 
@@ -53,8 +55,6 @@ char16_t LowerCaseUnit(char16_t unit) {
   if (unit >= 0x04D0 && unit <= 0x052F && IsEven(unit)) return static_cast<char16_t>(unit + 1);
   return unit;
 }
-
-bool IsBareNameUnit(char16_t unit) { return unit >= 0x20 && unit != kQuote; }
 
 }  // namespace
 
@@ -142,9 +142,24 @@ std::u16string EscapeLiteralText(std::u16string_view text) {
   return escaped;
 }
 
+bool IsBareName(std::u16string_view name) {
+  // XML Schema collapses the white space of a name, and descriptions do end names with
+  // blanks. A blank at the end only ends the word where the generator ends it anyway;
+  // anywhere else it would split the word, so it is no name character there.
+  const std::size_t end = name.find_last_not_of(u' ');
+  const std::u16string_view word = end == std::u16string_view::npos ? std::u16string_view() : name.substr(0, end + 1);
+  return std::all_of(word.begin(), word.end(), IsNcNameChar);
+}
+
 const std::u16string& CheckBareName(const std::u16string& name) {
-  if (std::all_of(name.begin(), name.end(), IsBareNameUnit)) return name;
-  throw ZRWebServicesDescFault(u"Unsupported data type", u"The data type, '" + name + u"', is not supported.");
+  if (!IsBareName(name)) RaiseUnsupportedName(name);
+  return name;
+}
+
+void RaiseUnsupportedName(std::u16string_view name) {
+  std::u16string message = u"The data type, '";
+  message.append(name).append(u"', is not supported.");
+  throw ZRWebServicesDescFault(u"Unsupported data type", std::move(message));
 }
 
 }  // namespace kx::codegen

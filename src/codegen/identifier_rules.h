@@ -45,9 +45,18 @@ std::u16string AliasSoapAction(std::u16string_view soapAction);
 // CR, LF and TAB as ~r, ~n, ~t.
 std::u16string EscapeLiteralText(std::u16string_view text);
 
-// A name written outside a literal (identifier, type name) must hold no double quote
-// and no unit below U+0020; otherwise generation fails with an "Unsupported data type"
-// fault naming it. Returns the name.
+// Whether every unit of the name, blanks at its end aside, is a character of an XML
+// name without colons: a letter, a digit, '.', '-', '_', a combining mark or an
+// extender. Only such names are written outside a literal, so that a document can never
+// write code into the proxy.
+bool IsBareName(std::u16string_view name);
+
+// A name written outside a literal (identifier, type name, prefix, structure, proxy,
+// operation, parameter, member or enumeration name) must be a bare name; otherwise
+// generation fails with an "Unsupported data type" fault naming it. Returns the name.
 const std::u16string& CheckBareName(const std::u16string& name);
+
+// The "Unsupported data type" fault of a name that cannot be written.
+[[noreturn]] void RaiseUnsupportedName(std::u16string_view name);
 
 }  // namespace kx::codegen

@@ -1,6 +1,7 @@
 // The parameter texts of a prototype line, collected from the messages of one operation.
 #include "codegen/prototype_builder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -81,7 +82,7 @@ std::u16string ElementNameSuffix(const UriPrefixMap& prefixes, const QualifiedNa
 QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes,
                             const QualifiedName& type, bool isArray) {
   const SchemaSet& schemas = SchemasOf(definitions);
-  const UnwrappedType reduced = UnwrapElement(schemas, type.localName, type.namespaceUri);
+  const UnwrappedType reduced = UnwrapElementOrFail(schemas, type);
   if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
     QualifiedName text = reduced.type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, reduced.type));
@@ -138,17 +139,16 @@ std::u16string FormatMessage(std::u16string_view message, std::u16string_view ar
 }
 
 const std::u16string& CheckDeclaration(const std::u16string& declaration) {
-  bool clean = true;
-  for (const char16_t unit : declaration) {
-    if (unit == u'"' || unit < u' ') clean = false;
-  }
-  if (clean) return declaration;
-  // Name the word that holds the offending unit.
+  // The names in a declaration were checked before it was composed; what the generator
+  // added ("REF", blanks, "[]") is no name. This last look only makes sure that nothing
+  // in it can end a literal or a line, and names the word that would.
+  const auto breaksLine = [](char16_t unit) { return unit == u'"' || unit < u' '; };
   std::size_t start = 0;
   while (start <= declaration.size()) {
     std::size_t end = declaration.find(u' ', start);
     if (end == std::u16string::npos) end = declaration.size();
-    CheckBareName(declaration.substr(start, end - start));
+    const std::u16string_view word = std::u16string_view(declaration).substr(start, end - start);
+    if (std::any_of(word.begin(), word.end(), breaksLine)) RaiseUnsupportedName(word);
     start = end + 1;
   }
   return declaration;

@@ -9,6 +9,7 @@
 #include "codegen/prototype_builder.h"
 #include "codegen/proxy_writer.h"
 #include "component/fault.h"
+#include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -27,31 +28,57 @@ class MemberCollector {
                   std::vector<StructureMember>& members)
       : schemas_(SchemasOf(definitions)), parentName_(parentName), members_(members) {}
 
+  // The members of an extension chain are those of its end, then each extension's own
+  // from the base up. The chain is gathered first, so its length is known before any
+  // member is made: every structure of a chain repeats its bases' members, and a long
+  // chain would make output that grows with the square of its length.
   void Collect(const ComplexTypeDecl& type) {
+    if (!DerivationChainWithinLimit(schemas_, type)) RaiseComplexTypeNotDefined(parentName_);
     if (!type.content.IsExtension()) {
       AddParticles(type.group, type.attributes);
       return;
     }
-    // An extension chain that comes back to a type already expanded stops there.
-    if (!expanded_.insert(&type).second) return;
-    const ContentDerivation& extension = type.content.extension;
-    // A built-in base: one with a host type (anyType and the like have none).
-    if (ns::IsXsd(extension.baseNamespace) && HostTypeOf(extension.baseName) != nullptr) {
-      members_.push_back(
-          StructureMember{u"value", QualifiedName{extension.baseNamespace, extension.baseName}, false});
-    } else if (const SchemaRecord* schema = schemas_.FindSchema(extension.baseNamespace)) {
-      if (const ComplexTypeDecl* base = schema->FindComplexType(extension.baseName)) {
-        if (base->content.IsExtension()) {
-          Collect(*base);
-        } else {
-          AddParticles(base->group, base->attributes);
-        }
-      }
+    const std::vector<const ComplexTypeDecl*> chain = ExtensionChain(type);
+    const ContentDerivation& last = chain.back()->content.extension;
+    if (IsBuiltInBase(last)) {
+      members_.push_back(StructureMember{u"value", QualifiedName{last.baseNamespace, last.baseName}, false});
+    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->content.IsExtension()) {
+      AddParticles(base->group, base->attributes);
     }
-    AddParticles(extension.group, extension.attributes);
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      const ContentDerivation& extension = (*link)->content.extension;
+      AddParticles(extension.group, extension.attributes);
+    }
   }
 
  private:
+  // A built-in base: one with a host type (anyType and the like have none).
+  static bool IsBuiltInBase(const ContentDerivation& extension) {
+    return ns::IsXsd(extension.baseNamespace) && HostTypeOf(extension.baseName) != nullptr;
+  }
+
+  const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
+    const SchemaRecord* schema = schemas_.FindSchema(extension.baseNamespace);
+    return schema == nullptr ? nullptr : schema->FindComplexType(extension.baseName);
+  }
+
+  // The extending types from `type` down to the last one whose base does not extend (or
+  // extends a type already in the chain, which adds nothing more). Longer than
+  // kMaxTypeChainLinks, it fails before any member is made.
+  std::vector<const ComplexTypeDecl*> ExtensionChain(const ComplexTypeDecl& type) const {
+    std::vector<const ComplexTypeDecl*> chain{&type};
+    std::unordered_set<const ComplexTypeDecl*> expanded{&type};
+    for (;;) {
+      const ContentDerivation& extension = chain.back()->content.extension;
+      if (IsBuiltInBase(extension)) return chain;
+      const ComplexTypeDecl* base = BaseOf(extension);
+      if (base == nullptr || !base->content.IsExtension() || expanded.count(base) != 0) return chain;
+      if (chain.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(parentName_);
+      chain.push_back(base);
+      expanded.insert(base);
+    }
+  }
+
   void AddParticles(const ModelGroup& group, const std::vector<std::unique_ptr<AttributeDecl>>& attributes) {
     for (const LocalElementDecl* element : group.FlattenElements()) {
       QualifiedName type = LocalElementType(*element, parentName_);
@@ -72,7 +99,6 @@ class MemberCollector {
   const SchemaSet& schemas_;
   std::u16string_view parentName_;
   std::vector<StructureMember>& members_;
-  std::unordered_set<const ComplexTypeDecl*> expanded_;
 };
 
 // How a structure candidate of a schema resolves.
@@ -111,7 +137,7 @@ void AppendMemberDescription(const WsdlDefinitions& definitions, const Structure
                              std::u16string& text) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const UriPrefixMap& prefixes = definitions.PrefixesByUri();
-  const UnwrappedType reduced = UnwrapElement(schemas, member.type.localName, member.type.namespaceUri);
+  const UnwrappedType reduced = UnwrapElementOrFail(schemas, member.type);
   text.append(PrefixIn(prefixes, reduced.type.namespaceUri)).append(u":").append(reduced.type.localName);
   const TypeLookup kind = ComplexBaseTypeOf(schemas, member.type.localName, member.type.namespaceUri);
   if (kind.found && kind.type.localName == kArrayTypeName) {
@@ -171,7 +197,9 @@ std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definition
     for (const std::u16string& name : StructureTypeNames(*schema)) {
       const Candidate candidate = Resolve(schemas, *schema, name);
       if (!candidate.write) continue;
-      sources.push_back(WriteStructure(definitions, *candidate.type, prefix + u"__" + name, name));
+      // The document's names are checked before the separators of the composed name are
+      // flattened, so that a '/' in a name fails here as it does in the proxy.
+      sources.push_back(WriteStructure(definitions, *candidate.type, StructureName(prefix, name), name));
     }
   }
   return sources;
@@ -192,7 +220,8 @@ std::vector<std::u16string> EnumerationLines(const WsdlDefinitions& definitions)
                 u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported", name));
       }
       const SimpleRestriction& restriction = simpleType->restriction;
-      const UnwrappedType base = UnwrapElement(schemas, restriction.baseName, restriction.baseNamespace);
+      const UnwrappedType base =
+          UnwrapElementOrFail(schemas, QualifiedName{restriction.baseNamespace, restriction.baseName});
       std::u16string line = u"string __";
       line.append(StructureName(prefix, name)).append(u" = ").append(kDoubleQuote);
       line.append(u"kind=enumeration,base=")

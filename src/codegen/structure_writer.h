@@ -21,8 +21,10 @@ struct StructureMember {
 };
 
 // The members in the order the structure lists them: for an extension the base's members
-// first (recursively), then the extension's own; otherwise the type's own elements,
-// wildcards and attributes. parentName names anonymous nested member types.
+// first (those of the whole extension chain), then the extension's own; otherwise the
+// type's own elements, wildcards and attributes. parentName names anonymous nested member
+// types. A derivation chain longer than kMaxTypeChainLinks raises the "SOAP-ENC:Server"
+// fault of a complex type not properly defined, naming parentName, before any member.
 std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
                                               std::u16string_view parentName);
 

@@ -27,6 +27,8 @@ ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, cons
   return nullptr;
 }
 
+// Both flattenings recurse once per nested sequence, which the reader's element depth
+// limit (kMaxElementDepth) bounds.
 const std::vector<const LocalElementDecl*>& ModelGroup::FlattenElements() const {
   if (!flatElements_.empty()) return flatElements_;
   flatElements_.reserve(elements.size());

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "schema/type_chain_limit.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
 
@@ -51,6 +52,15 @@ const std::vector<const LocalElementDecl*>& StructureMembers(const ComplexTypeDe
   return type.group.FlattenElements();
 }
 
+// The base a complex type derives from: its extension's when it extends, else its own,
+// else its restriction's; an empty name when it has none.
+QualifiedName DerivationBase(const ComplexTypeDecl& type) {
+  const ContentModel& content = type.content;
+  if (content.IsExtension()) return Name(content.extension.baseName, content.extension.baseNamespace);
+  if (!type.baseName.empty()) return Name(type.baseName, type.baseNamespace);
+  return Name(content.restriction.baseName, content.restriction.baseNamespace);
+}
+
 // "B__C" → ("B", "C"); without a separator the whole path and an empty rest.
 std::pair<std::u16string_view, std::u16string_view> SplitNestedPath(std::u16string_view path) {
   const std::size_t at = path.find(kNestedSeparator);
@@ -64,7 +74,9 @@ const ComplexTypeDecl* FirstAnonymousComplexType(const AnonymousTypes& owner) {
 
 // Collects the nested structure names below one complex type. Whether a member is nested
 // is remembered per member, so a chain of one-member wrappers is classified once per
-// level instead of once per level and ancestor.
+// level instead of once per level and ancestor. Walk and IsNested recurse once per
+// anonymous type nested in the document, which the reader's element depth limit
+// (kMaxElementDepth) bounds; they follow no reference to a named type.
 class NestedNameWalk {
  public:
   explicit NestedNameWalk(std::vector<std::u16string>& names) : names_(names) {}
@@ -256,7 +268,8 @@ std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view 
 }
 
 // Each step follows one global element to the name it wraps, so the loop stands for the
-// nested unwrapping of the rule. An element met twice ends the walk where it is.
+// nested unwrapping of the rule. An element met twice ends the walk where it is, and so
+// does the element one past the chain limit.
 UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri) {
   UnwrappedType result;
   result.type = Name(name, namespaceUri);
@@ -268,7 +281,12 @@ UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, 
     const SchemaRecord* schema = schemas.FindSchema(result.type.namespaceUri);
     if (schema == nullptr || schema->FindComplexType(result.type.localName) != nullptr) break;
     const SchemaElementDecl* element = schema->FindElementInNamespace(result.type.localName, result.type.namespaceUri);
-    if (element == nullptr || !visited.insert(element).second) break;
+    if (element == nullptr || visited.count(element) != 0) break;
+    if (visited.size() == kMaxTypeChainLinks) {
+      result.tooLong = true;
+      break;
+    }
+    visited.insert(element);
     if (!element->typeName.empty()) {
       result.type = Name(element->typeName, element->typeNamespace);
       break;
@@ -311,7 +329,9 @@ UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, 
 
 const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u16string_view path) {
   const ComplexTypeDecl* current = &complexType;
-  for (;;) {
+  // Each step goes one anonymous type deeper, so the reader's depth limit already ends
+  // the walk; the count keeps that true whatever the path holds.
+  for (std::size_t step = 0; step < kMaxTypeChainLinks; ++step) {
     const auto [first, rest] = SplitNestedPath(path);
     const auto& members = StructureMembers(*current);
     // The last member of that name counts, as a later declaration would replace it.
@@ -322,6 +342,7 @@ const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u
     if (current == nullptr || rest.empty()) return current;
     path = rest;
   }
+  return nullptr;
 }
 
 const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_view structName,
@@ -355,6 +376,19 @@ std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema) {
     for (const auto& type : element->anonymousComplexTypes) walk.Walk(*type, name);
   }
   return names;
+}
+
+bool DerivationChainWithinLimit(const SchemaSet& schemas, const ComplexTypeDecl& complexType) {
+  std::unordered_set<const ComplexTypeDecl*> visited{&complexType};
+  for (const ComplexTypeDecl* type = &complexType;;) {
+    const QualifiedName base = DerivationBase(*type);
+    if (base.localName.empty() || ns::IsXsd(base.namespaceUri) || ns::IsSoapGroup(base.namespaceUri)) return true;
+    const SchemaRecord* schema = schemas.FindSchema(base.namespaceUri);
+    type = schema == nullptr ? nullptr : schema->FindComplexType(base.localName);
+    if (type == nullptr || visited.count(type) != 0) return true;
+    if (visited.size() == kMaxTypeChainLinks) return false;
+    visited.insert(type);
+  }
 }
 
 std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,

@@ -30,6 +30,7 @@ struct UnwrappedType {
   QualifiedName type;
   bool isArray = false;
   bool isStruct = false;
+  bool tooLong = false;  // more than kMaxTypeChainLinks elements: the walk stopped there
 };
 
 // A member of an element's anonymous wrapper type.
@@ -88,11 +89,13 @@ bool IsEmptyComplexType(const SchemaSet& schemas, std::u16string_view typeName, 
 // becomes the target namespace of the schema that FindSchema chooses for it.
 std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri);
 
-// Follows a name through global elements to the type it stands for.
+// Follows a name through global elements to the type it stands for, visiting at most
+// kMaxTypeChainLinks elements; beyond that the answer is the name reached, with tooLong.
 UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri);
 
 // The anonymous complex type that a nested structure path "B" or "B__C" names below
-// a complex type; null when a step finds no such member.
+// a complex type; null when a step finds no such member, or after kMaxTypeChainLinks
+// steps.
 const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u16string_view path);
 
 // The complex type of a structure name, global or nested ("Outer__Member"), in the
@@ -104,6 +107,12 @@ const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_vi
 // anonymous type is a structure, then the nested names that FindNestedType resolves.
 // A name may appear more than once.
 std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema);
+
+// Whether the derivation chain from a complex type holds at most kMaxTypeChainLinks
+// complex types, the type itself included. Each type leads to its base: the base of its
+// extension when it extends, else its own base, else the base of its restriction. The
+// chain ends at a built-in or undeclared name, a simple type, or a type met before.
+bool DerivationChainWithinLimit(const SchemaSet& schemas, const ComplexTypeDecl& complexType);
 
 // How a global complex type names its array items; empty for anything else.
 std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,

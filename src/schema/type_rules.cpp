@@ -94,6 +94,8 @@ QualifiedName LocalElementType(const LocalElementDecl& element, std::u16string_v
   return std::move(shape.type);
 }
 
+// Recurses once per anonymous type nested in the element, so the reader's element depth
+// limit (kMaxElementDepth) bounds it; no reference to a named type is followed.
 LocalElementShapeResult LocalElementShape(const LocalElementDecl& element) {
   LocalElementShapeResult result;
   result.type = Name(element.typeName, element.typeNamespace);

@@ -33,6 +33,7 @@ constexpr ClassTable BuildClassTable() {
   Mark(table, kDigitRanges, kDigit);
   Mark(table, kSpaceRanges, kSpace);
   Mark(table, kControlRanges, kControl);
+  Mark(table, kNameMarkRanges, kNameMark);
   // Hexadecimal digits are the ASCII ones only; other scripts' digits never spell a
   // character reference.
   constexpr UnitRange kHexRanges[] = {{u'0', u'9'}, {u'A', u'F'}, {u'a', u'f'}};

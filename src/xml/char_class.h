@@ -16,6 +16,7 @@ enum ClassBit : std::uint8_t {
   kHexDigit = 1 << 2,
   kSpace = 1 << 3,
   kControl = 1 << 4,
+  kNameMark = 1 << 5,
 };
 
 extern const std::array<std::uint8_t, 0x10000> kClassTable;
@@ -34,6 +35,15 @@ inline bool IsHexDigit(char16_t c) { return char_class_detail::Has(c, char_class
 inline bool IsSpace(char16_t c) { return char_class_detail::Has(c, char_class_detail::kSpace); }
 // Control characters (general category Cc).
 inline bool IsControl(char16_t c) { return char_class_detail::Has(c, char_class_detail::kControl); }
+
+// Combining marks (general categories Mn, Mc) and the extenders of XML names.
+inline bool IsNameMark(char16_t c) { return char_class_detail::Has(c, char_class_detail::kNameMark); }
+// A character that may stand anywhere in an XML name without a colon after its first
+// character: a letter, a digit, '.', '-', '_', a combining mark or an extender.
+inline bool IsNcNameChar(char16_t c) {
+  using namespace char_class_detail;
+  return c == u'.' || c == u'-' || c == u'_' || Has(c, static_cast<std::uint8_t>(kLetter | kDigit | kNameMark));
+}
 
 // The value of an ASCII digit in the given base (10 or 16), or -1.
 int AsciiDigitValue(char16_t c, int base);

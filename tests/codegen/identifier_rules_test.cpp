@@ -193,7 +193,7 @@ TEST(IdentifierRulesTest, EscapeLiteralTextKeepsDocumentTextInsideTheLiteral) {
   }
 }
 
-TEST(IdentifierRulesTest, CheckBareNameRefusesQuotesAndControlUnits) {
+TEST(IdentifierRulesTest, CheckBareNameAcceptsOnlyCharactersOfXmlNames) {
   struct Case {
     const char* label;
     std::u16string name;
@@ -202,9 +202,34 @@ TEST(IdentifierRulesTest, CheckBareNameRefusesQuotesAndControlUnits) {
   const Case cases[] = {
       {"structure name", u"tns__Address", true},
       {"empty", u"", true},
-      {"blank and punctuation", u"a b.c/d~", true},
-      {"non-ASCII letters", u"\u00E9\u0436", true},
-      {"delete is not below blank", u"a\u007F", true},
+      {"dot, hyphen and underscore", u"a.b-c_d", true},
+      {"leading digit", u"1st", true},
+      {"non-ASCII letters", u"\u00E9\u0436\u4E2D", true},
+      {"digits of another script", u"n\u0661\u0662", true},
+      {"combining acute accent", u"e\u0301", true},
+      {"spacing combining mark", u"\u0915\u093E", true},
+      {"middle dot extender", u"a\u00B7b", true},
+      {"ideographic iteration mark", u"\u4EBA\u3005", true},
+      {"blanks at the end", u"a  ", true},
+      {"only blanks", u"  ", true},
+      {"blank", u"a b", false},
+      {"blank in front", u" a", false},
+      {"semicolon", u"a;b", false},
+      {"equals sign", u"a=b", false},
+      {"opening parenthesis", u"a(", false},
+      {"closing parenthesis", u")", false},
+      {"tilde", u"a~", false},
+      {"dollar", u"$a", false},
+      {"colon", u"tns:a", false},
+      {"slash", u"a/b", false},
+      {"backslash", u"a\\b", false},
+      {"square brackets", u"a[]", false},
+      {"comma", u"a,b", false},
+      {"apostrophe", u"a'b", false},
+      {"no-break space", u"a\u00A0b", false},
+      {"enclosing mark", u"a\u20DD", false},
+      {"surrogate pair", u"a\U00010400", false},
+      {"delete", u"a\u007F", false},
       {"double quote", u"a\"b", false},
       {"line feed", u"a\nb", false},
       {"carriage return", u"\r", false},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schema/schema_records.h"
+#include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema_test_support.h"
 
@@ -496,20 +497,104 @@ TEST(TypeQueriesTest, UnwrapElement) {
   EXPECT_EQ(Text(none.type), "{urn:t}Ints");
 }
 
-TEST(TypeQueriesTest, UnwrapElementFollowsLongReferenceChains) {
-  // Each global element wraps a reference to the next; the walk stays flat however long
-  // the chain is.
+// Global elements E0, E1, ... each wrapping a reference to the next; the last one has
+// type xsd:double.
+std::string ReferenceChain(std::size_t length) {
   std::string declarations;
-  constexpr int kLength = 20000;
-  for (int i = 0; i < kLength; ++i) {
+  for (std::size_t i = 0; i + 1 < length; ++i) {
     declarations += "<xsd:element name='E" + std::to_string(i) + "'><xsd:complexType><xsd:sequence>"
                     "<xsd:element ref='tns:E" + std::to_string(i + 1) + "'/></xsd:sequence></xsd:complexType>"
                     "</xsd:element>";
   }
-  declarations += "<xsd:element name='E" + std::to_string(kLength) + "' type='xsd:double'/>";
+  return declarations + "<xsd:element name='E" + std::to_string(length - 1) + "' type='xsd:double'/>";
+}
+
+TEST(TypeQueriesTest, UnwrapElementFollowsReferenceChainsUpToTheLimit) {
+  struct Case {
+    std::size_t length;
+    std::string type;
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {1, Xsd("double"), false},
+      {kMaxTypeChainLinks, Xsd("double"), false},
+      // One past the limit: the walk stops at the last element it may visit.
+      {kMaxTypeChainLinks + 1, "{urn:t}E" + std::to_string(kMaxTypeChainLinks), true},
+      {20000, "{urn:t}E" + std::to_string(kMaxTypeChainLinks), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TypesRoot root;
+    const UnwrappedType result = UnwrapElement(Read(root, ReferenceChain(c.length)), u"E0", u"urn:t");
+    EXPECT_EQ(Text(result.type), c.type);
+    EXPECT_EQ(result.tooLong, c.tooLong);
+  }
+}
+
+// Complex types D0, D1, ... each deriving from the next by the given content and
+// derivation; the last one has a sequence of its own.
+std::string DerivationChain(std::size_t length, const std::string& content, const std::string& derivation) {
+  std::string declarations;
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    declarations += "<xsd:complexType name='D" + std::to_string(i) + "'><xsd:" + content + "><xsd:" + derivation +
+                    " base='tns:D" + std::to_string(i + 1) + "'/></xsd:" + content + "></xsd:complexType>";
+  }
+  return declarations + "<xsd:complexType name='D" + std::to_string(length - 1) +
+         "'><xsd:sequence><xsd:element name='v' type='xsd:int'/></xsd:sequence></xsd:complexType>";
+}
+
+TEST(TypeQueriesTest, DerivationChainsWithinTheLimit) {
+  struct Case {
+    const char* label;
+    std::string declarations;
+    bool within;
+  };
+  const Case cases[] = {
+      {"a type without a base", DerivationChain(1, "complexContent", "extension"), true},
+      {"extensions at the limit", DerivationChain(kMaxTypeChainLinks, "complexContent", "extension"), true},
+      {"extensions one past", DerivationChain(kMaxTypeChainLinks + 1, "complexContent", "extension"), false},
+      {"simple content extensions one past", DerivationChain(kMaxTypeChainLinks + 1, "simpleContent", "extension"),
+       false},
+      {"restrictions at the limit", DerivationChain(kMaxTypeChainLinks, "complexContent", "restriction"), true},
+      {"restrictions, 20000", DerivationChain(20000, "complexContent", "restriction"), false},
+      {"simple content restrictions one past",
+       DerivationChain(kMaxTypeChainLinks + 1, "simpleContent", "restriction"), false},
+      {"a cycle ends where it comes back",
+       "<xsd:complexType name='D0'><xsd:complexContent><xsd:extension base='tns:D1'/></xsd:complexContent>"
+       "</xsd:complexType><xsd:complexType name='D1'><xsd:complexContent><xsd:restriction base='tns:D0'/>"
+       "</xsd:complexContent></xsd:complexType>",
+       true},
+      {"the own base counts",
+       "<xsd:complexType name='D0' base='tns:D1'/><xsd:complexType name='D1'><xsd:complexContent>"
+       "<xsd:extension base='xsd:string'/></xsd:complexContent></xsd:complexType>",
+       true},
+      {"a built-in, a simple type or an undeclared name ends the chain",
+       "<xsd:complexType name='D0'><xsd:simpleContent><xsd:extension base='tns:S'/></xsd:simpleContent>"
+       "</xsd:complexType><xsd:simpleType name='S'><xsd:restriction base='xsd:int'/></xsd:simpleType>",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TypesRoot root;
+    const SchemaSet& set = Read(root, c.declarations);
+    const ComplexTypeDecl* type = set.FindSchema(u"urn:t")->FindComplexType(u"D0");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(DerivationChainWithinLimit(set, *type), c.within);
+  }
+}
+
+TEST(TypeQueriesTest, QueriesOnLongChainsAnswerOneStep) {
+  // Every question about one type looks one link along; a chain of any length answers
+  // at once.
+  constexpr std::size_t kLength = 20000;
   TypesRoot root;
-  const UnwrappedType result = UnwrapElement(Read(root, declarations), u"E0", u"urn:t");
-  EXPECT_EQ(Text(result.type), Xsd("double"));
+  const SchemaSet& set = Read(root, DerivationChain(kLength, "complexContent", "restriction") + ReferenceChain(kLength));
+  EXPECT_EQ(Text(ComplexBaseTypeOf(set, u"D0", u"urn:t").type), "{urn:t}D1");
+  EXPECT_EQ(Text(ComplexBaseTypeOf(set, u"E0", u"urn:t").type), "{urn:t}E1");
+  EXPECT_EQ(Text(HeaderElementType(set, u"E0", u"urn:t")), "{urn:t}E1");
+  EXPECT_EQ(Text(ArrayItemType(set, u"E0", u"urn:t")), "{urn:t}E1");
+  EXPECT_EQ(Text(StructMemberType(set, u"D0", u"urn:t", u"v", u"")), "none");
+  EXPECT_FALSE(IsEmptyComplexType(set, u"E0", u"urn:t"));
 }
 
 // Outer and the element E hold nested anonymous structures; the element G names Outer.

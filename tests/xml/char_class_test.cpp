@@ -83,6 +83,47 @@ TEST(CharClassTest, ClassifiesRepresentativeUnits) {
   }
 }
 
+TEST(CharClassTest, NameCharactersOfXmlNamesWithoutColons) {
+  struct Case {
+    const char* description;
+    char16_t unit;
+    bool mark;
+    bool nameChar;
+  };
+  const Case cases[] = {
+      {"letter", u'Q', false, true},
+      {"digit", u'7', false, true},
+      {"dot", u'.', false, true},
+      {"hyphen", u'-', false, true},
+      {"underscore", u'_', false, true},
+      {"letter of another script", u'\u0416', false, true},
+      {"digit of another script", u'\u0661', false, true},
+      {"combining grave accent (Mn)", u'\u0300', true, true},
+      {"Devanagari vowel sign aa (Mc)", u'\u093E', true, true},
+      {"combining mark for symbols (Mn)", u'\u20D0', true, true},
+      {"middle dot extender", u'\u00B7', true, true},
+      {"Greek ano teleia extender", u'\u0387', true, true},
+      {"ideographic iteration mark", u'\u3005', true, true},
+      {"katakana prolonged sound mark", u'\u30FC', true, true},
+      {"enclosing circle (Me)", u'\u20DD', false, false},
+      {"colon", u':', false, false},
+      {"blank", u' ', false, false},
+      {"semicolon", u';', false, false},
+      {"tilde", u'~', false, false},
+      {"double quote", u'"', false, false},
+      {"line feed", u'\n', false, false},
+      {"no-break space", u'\u00A0', false, false},
+      {"zero width space (Cf)", u'\u200B', false, false},
+      {"superscript two (No)", u'\u00B2', false, false},
+      {"high surrogate", char16_t(0xD800), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(IsNameMark(c.unit), c.mark);
+    EXPECT_EQ(IsNcNameChar(c.unit), c.nameChar);
+  }
+}
+
 TEST(CharClassTest, ClassesHoldOverTheWholeRange) {
   int hexDigits = 0;
   for (char32_t u = 0; u <= 0xFFFF; ++u) {
@@ -100,7 +141,11 @@ TEST(CharClassTest, ClassesHoldOverTheWholeRange) {
       EXPECT_TRUE(IsDigit(c) || IsLetter(c));
     }
     if (u >= 0xD800 && u <= 0xDFFF) {
-      EXPECT_FALSE(IsLetter(c) || IsDigit(c) || IsHexDigit(c) || IsSpace(c) || IsControl(c));
+      EXPECT_FALSE(IsLetter(c) || IsDigit(c) || IsHexDigit(c) || IsSpace(c) || IsControl(c) || IsNameMark(c));
+    }
+    // A name character is never white space or a control.
+    if (IsNcNameChar(c)) {
+      EXPECT_FALSE(IsSpace(c) || IsControl(c));
     }
     // The C0 and C1 blocks are exactly the controls.
     EXPECT_EQ(IsControl(c), u < 0x20 || (u >= 0x7F && u <= 0x9F));
