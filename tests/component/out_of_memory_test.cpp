@@ -1,5 +1,5 @@
 // Running out of memory while loading or generating is a failed load or a fault, never an
-// abort. Each case runs in a child process whose address space is capped a little above
+// abort. Each case runs in a new process whose address space is capped a little above
 // what it already uses. Sanitizer runtimes reserve far more address space than a cap
 // allows, and Windows has no fork, so the cases run only in plain POSIX builds.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 
 namespace kx {
@@ -65,17 +66,25 @@ void CapAddressSpace(std::size_t headroomBytes) {
   setrlimit(RLIMIT_AS, &limit);
 }
 
-// The exit code of the child that runs the case; -1 when it ended by a signal (an abort),
-// 5 when an exception left the case.
-int RunInChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
+// Runs the case in a new process of this test program, whose memory holds nothing of
+// earlier tests (memory they freed would serve the case without new mappings), and gives
+// its exit code: -1 when it ended by a signal (an abort), 5 when an exception left the
+// case, 7 when the program could not be started.
+int RunAlone(const char* testName, const std::function<int()>& body) {
+  if (const char* running = std::getenv("KX_ALONE_CASE"); running != nullptr && std::string(running) == testName) {
     int code = 5;
     try {
       code = body();
     } catch (...) {
     }
     _exit(code);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("KX_ALONE_CASE", testName, 1);
+    const std::string filter = std::string("--gtest_filter=OutOfMemoryTest.") + testName;
+    execl("/proc/self/exe", "kxtests", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(7);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -86,7 +95,7 @@ constexpr std::size_t kHeadroom = 24u << 20;
 
 TEST(OutOfMemoryTest, ALoadThatRunsOutOfMemoryFailsWithTheAllocationFault) {
   const std::string document = ManyStructures(40000);  // about 8 MB
-  const int outcome = RunInChild([&] {
+  const int outcome = RunAlone("ALoadThatRunsOutOfMemoryFailsWithTheAllocationFault", [&] {
     WsdlClient client;
     CapAddressSpace(kHeadroom);
     if (client.LoadBytes("file:///big.wsdl", document)) return 2;
@@ -94,12 +103,12 @@ TEST(OutOfMemoryTest, ALoadThatRunsOutOfMemoryFailsWithTheAllocationFault) {
     if (report.reason != LoadReport::Reason::DroppedFault) return 3;
     return report.code == u"Internal Error" && report.message == u"Memory allocation failure." ? 0 : 4;
   });
-  EXPECT_EQ(outcome, 0) << "2: loaded anyway, 3/4: another failure, 5: an exception escaped, -1: ended by a signal";
+  EXPECT_EQ(outcome, 0) << "2: loaded anyway, 3/4: another failure, 5: an exception escaped, 7: not started, -1: ended by a signal";
 }
 
 TEST(OutOfMemoryTest, GenerationThatRunsOutOfMemoryRaisesTheAllocationFault) {
   const std::string document = ManyStructures(40000);
-  const int outcome = RunInChild([&] {
+  const int outcome = RunAlone("GenerationThatRunsOutOfMemoryRaisesTheAllocationFault", [&] {
     WsdlClient client;
     if (!client.LoadBytes("file:///big.wsdl", document)) return 2;
     CapAddressSpace(kHeadroom / 4);
@@ -110,7 +119,7 @@ TEST(OutOfMemoryTest, GenerationThatRunsOutOfMemoryRaisesTheAllocationFault) {
       return fault.Code() == u"Internal Error" && fault.Message() == u"Memory allocation failure." ? 0 : 4;
     }
   });
-  EXPECT_EQ(outcome, 0) << "2: did not load, 3: generated anyway, 4: another fault, 5: an exception escaped, -1: ended by a signal";
+  EXPECT_EQ(outcome, 0) << "2: did not load, 3: generated anyway, 4: another fault, 5: an exception escaped, 7: not started, -1: ended by a signal";
 }
 
 }  // namespace
