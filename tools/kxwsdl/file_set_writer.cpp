@@ -74,21 +74,15 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Flushes to disk before the rename, so that a crash cannot leave a renamed but empty
-// file; then closes. False with errno set on the first failure; the descriptor is closed
-// either way.
-bool SyncAndClose(int fd) {
+// Closes the descriptor; false with errno set when the system reports that the data did
+// not all get out. There is no fsync: it would cost a disk round trip for each of what
+// may be hundreds of structure files, and generated files can always be made again.
+bool Close(int fd) {
 #ifdef _WIN32
-  const bool synced = _commit(fd) == 0;
-  const int syncError = errno;
-  const bool closed = _close(fd) == 0;
+  return _close(fd) == 0;
 #else
-  const bool synced = ::fsync(fd) == 0;
-  const int syncError = errno;
-  const bool closed = ::close(fd) == 0;
+  return ::close(fd) == 0;
 #endif
-  if (!synced) errno = syncError;
-  return synced && closed;
 }
 
 // Renames over an existing file; empty on success, else the system's reason.
@@ -129,10 +123,10 @@ class TemporaryFiles {
     paths_.push_back(path);
     if (!WriteAll(fd, file.bytes)) {
       const int error = errno;
-      SyncAndClose(fd);
+      Close(fd);
       return ErrnoReason(error);
     }
-    if (!SyncAndClose(fd)) return ErrnoReason(errno);
+    if (!Close(fd)) return ErrnoReason(errno);
     return {};
   }
 

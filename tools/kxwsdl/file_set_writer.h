@@ -30,8 +30,8 @@ struct FileSetOutcome {
 // WriteFileSet()
 //
 // Writes each file to ".NAME.tmpXXXXXX" in the folder (created exclusively, so nothing
-// that exists is touched, with the permissions any new file gets under the umask), flushes
-// it to disk and closes it; then renames all of them over their names. When a temporary
+// that exists is touched, with the permissions any new file gets under the umask) and
+// closes it; then renames all of them over their names. When a temporary
 // cannot be made or written, every temporary is removed and no name in the folder
 // changes. The temporary name is longer than the final one, so a name the file system
 // finds too long fails there, before anything is renamed.
