@@ -12,9 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -272,6 +270,9 @@ TEST(GenerateCommandTest, ANameTooLongForTheFileSystemChangesNothing) {
   std::filesystem::remove_all(folder);
 }
 
+#ifndef _WIN32
+// (On Windows a folder's read-only attribute does not stop files being made in it, so
+// there is no folder to test with.)
 TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
   const test::KxIniLock iniLock;
   const std::filesystem::path folder = FolderWithAnEarlierRun("unwritable");
@@ -279,15 +280,14 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
   std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                            std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-#ifdef _WIN32
-  const bool writable = _access(folder.string().c_str(), 2) == 0;
-#else
   const bool writable = access(folder.c_str(), W_OK) == 0;
-#endif
   GenerateRun run{};
   if (!writable) run = Generate(OptionsFor(WriteDescription("unwritable.wsdl", DescriptionWithTypes({"A"})), folder));
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-  if (writable) GTEST_SKIP() << "the folder stays writable without write permission (running as root)";
+  if (writable) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << "the folder stays writable without write permission (running as root)";
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write " + (folder / "Pinger.srx").string() + ": " +
                          std::generic_category().message(EACCES)),
@@ -296,6 +296,7 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
   EXPECT_EQ(Listing(folder), before);
   std::filesystem::remove_all(folder);
 }
+#endif
 
 TEST(GenerateCommandTest, ARunReplacesAnEarlierRunsFilesAndLeavesNoTemporaries) {
   const test::KxIniLock iniLock;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace kx::cli {
 namespace {
@@ -59,18 +60,24 @@ TEST(TerminalTextTest, Utf8TextIsEscapedAlikeAndInvalidBytesShowAsHex) {
 }
 
 TEST(TerminalTextTest, DifferentTextsNeverLookAlike) {
-  // Every text of one or two units from a set that mixes the escapes with the characters
-  // an escape is made of: no two may be shown the same.
+  // Every text of up to three units from a set that mixes the escaped characters with
+  // those an escape is made of: no two may be shown the same.
   const std::u16string units = u"\\x1bnu\x1b\n\u2028 ";
-  std::map<std::string, std::u16string> seen;
-  for (char16_t a : units) {
-    for (char16_t b : units) {
-      for (const std::u16string& text : {std::u16string(1, a), std::u16string{a, b}}) {
-        const auto [entry, added] = seen.emplace(TerminalText(text), text);
-        EXPECT_TRUE(added || entry->second == text) << entry->first;
-      }
+  std::vector<std::u16string> texts{u""};
+  for (std::size_t begin = 0, length = 0; length < 3; ++length) {
+    const std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (char16_t unit : units) texts.push_back(texts[i] + unit);
     }
+    begin = end;
   }
+  std::map<std::string, std::u16string> seen;
+  for (const std::u16string& text : texts) {
+    const auto [entry, added] = seen.emplace(TerminalText(text), text);
+    EXPECT_TRUE(added) << entry->first;
+  }
+  const std::size_t n = units.size();
+  EXPECT_EQ(seen.size(), 1 + n + n * n + n * n * n);
 }
 
 }  // namespace
