@@ -3,7 +3,6 @@
 // would store.
 #include "generate_command.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
