@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "component/wsdl_client.h"
@@ -64,6 +66,43 @@ TEST(GoldenGenerationTest, ProxyAndStructuresMatchTheirGoldenFiles) {
     }
     CheckGolden(std::string(document.id) + ".srx", EncodeFileText(proxy, FileEncoding::Utf8));
     CheckGolden(std::string(document.id) + ".srs", EncodeFileText(structures, FileEncoding::Utf8));
+  }
+}
+
+// The command writes the same texts: the proxy file, and the structure files in the
+// order it lists them joined, are the golden files; the folder holds nothing else.
+TEST(GoldenGenerationTest, GenerateCommandWritesTheGoldenTexts) {
+  const auto corpus = test::CorpusDir();
+  if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; no golden documents to read";
+  const test::KxIniLock iniLock;
+  for (const GoldenDocument& document : kGoldenDocuments) {
+    SCOPED_TRACE(std::string(document.id) + ": " + document.why);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_golden_command";
+    std::filesystem::remove_all(folder);
+    GenerateOptions options;
+    options.location = *corpus + "/" + document.path;
+    options.proxyName = "GoldenProxy";
+    options.outputDirectory = folder.string();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunGenerate(options, out, err), 0) << err.str();
+    std::istringstream listed(out.str());
+    std::set<std::string> written;
+    std::string structures;
+    for (std::string line; std::getline(listed, line);) {
+      if (line.rfind("wrote ", 0) != 0) continue;
+      const std::string name = std::filesystem::path(line.substr(6)).filename().string();
+      EXPECT_TRUE(written.insert(name).second) << name << " listed twice";
+      if (name != "GoldenProxy.srx") structures += ReadBinary((folder / name).string());
+    }
+    EXPECT_EQ(ReadBinary((folder / "GoldenProxy.srx").string()),
+              ReadBinary(test::DataPath("golden/" + std::string(document.id) + ".srx")));
+    EXPECT_EQ(structures, ReadBinary(test::DataPath("golden/" + std::string(document.id) + ".srs")));
+    std::set<std::string> present;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      present.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(present, written);
+    std::filesystem::remove_all(folder);
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -121,6 +124,113 @@ TEST(InspectCommandTest, TextReportNamesEveryOperation) {
   EXPECT_NE(run.out.find("operation Add"), std::string::npos);
   EXPECT_NE(run.out.find("operation Ping"), std::string::npos);
   EXPECT_NE(run.out.find("input: b {http://www.w3.org/2001/XMLSchema}int; a"), std::string::npos) << run.out;
+}
+
+// A description whose names, addresses and SOAP action carry terminal controls, written
+// as character references: ESC sequences, BEL, BS, CR and LF, TAB, DEL, C1 controls, the
+// Unicode separators and bidi controls.
+constexpr const char* kControlsDescription = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="http://schemas.xmlsoap.org/wsdl/"
+             xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/"
+             xmlns:xsd="http://www.w3.org/2001/XMLSchema"
+             xmlns:tns="urn:esc&#27;]0;title&#7;" targetNamespace="urn:esc&#27;]0;title&#7;">
+  <types>
+    <xsd:schema targetNamespace="urn:esc&#27;]0;title&#7;">
+      <xsd:complexType name="T&#x85;&#x202E;x">
+        <xsd:sequence><xsd:element name="a" type="xsd:string"/></xsd:sequence>
+      </xsd:complexType>
+    </xsd:schema>
+  </types>
+  <message name="In&#13;"><part name="p&#10;forged line" type="tns:T&#x85;&#x202E;x"/><part name="q&#x2028;" type="xsd:int"/></message>
+  <message name="Out"><part name="r&#9;" type="xsd:string"/></message>
+  <portType name="PT">
+    <operation name="Op&#27;[2J"><input message="tns:In&#13;"/><output message="tns:Out"/></operation>
+  </portType>
+  <binding name="B&#x2066;" type="tns:PT">
+    <soap:binding style="rpc" transport="http://schemas.xmlsoap.org/soap/http&#8;"/>
+    <operation name="Op&#27;[2J">
+      <soap:operation soapAction="urn:act&#13;&#10;kxwsdl: forged"/>
+      <input><soap:body use="encoded" namespace="urn:ns&#127;" encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"/></input>
+      <output><soap:body use="encoded" namespace="urn:ns" encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"/></output>
+    </operation>
+  </binding>
+  <service name="Svc&#27;[31m">
+    <port name="Port&#x9B;1m" binding="tns:B&#x2066;"><soap:address location="http://h/&#13;&#10;  port forged&#x2029;"/></port>
+  </service>
+</definitions>
+)xml";
+
+std::string WriteFixture(const std::string& name, const std::string& text) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_inspect_fixtures";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+// Where the text holds a control character, a C1 control in UTF-8, or one of the
+// separators and bidi controls; npos when it holds none. '\n' is allowed: the tool
+// writes it to end its own lines.
+std::size_t FindTerminalControl(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0; };
+    if ((byte(i) < 0x20 && text[i] != '\n') || byte(i) == 0x7F) return i;
+    if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return i;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x80 && byte(i + 2) >= 0xA8 && byte(i + 2) <= 0xAE) return i;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x81 && byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9) return i;
+  }
+  return std::string::npos;
+}
+
+TEST(InspectCommandTest, TextReportEscapesTerminalControlsFromTheDocument) {
+  InspectOptions options;
+  options.location = WriteFixture("controls.wsdl", kControlsDescription);
+  const InspectRun run = Inspect(options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t control = FindTerminalControl(run.out);
+  EXPECT_EQ(control, std::string::npos) << "at " << control << " of:\n" << run.out;
+  const char* shown[] = {
+      "target namespace: urn:esc\\x1b]0;title\\x07\n",
+      "\n  Svc\\x1b[31m\n",
+      "    port Port\\u009b1m  SOAP 1.1  binding {urn:esc\\x1b]0;title\\x07}B\\u2066  address "
+      "http://h/\\r\\n  port forged\\u2029\n",
+      "transport http://schemas.xmlsoap.org/soap/http\\x08\n",
+      "  operation Op\\x1b[2J\n",
+      "    soapAction \"urn:act\\r\\nkxwsdl: forged\"",
+      "namespace urn:ns\\x7f\n",
+      "    input: p\\nforged line {urn:esc\\x1b]0;title\\x07}T\\u0085\\u202ex; q\\u2028 ",
+      "    output: r\\t {",
+  };
+  for (const char* piece : shown) EXPECT_NE(run.out.find(piece), std::string::npos) << piece << "\nin:\n" << run.out;
+  // One line per thing the tool lists, none forged by the document.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10) << run.out;
+}
+
+TEST(InspectCommandTest, JsonReportKeepsTheTextsExact) {
+  const InspectRun run = Inspect(Json(WriteFixture("controls_json.wsdl", kControlsDescription)));
+  ASSERT_EQ(run.status, 0) << run.err;
+  // JSON escapes the C0 controls; the texts read back exact.
+  EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }));
+  const auto report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["services"][0]["name"], "Svc\x1b[31m");
+  EXPECT_EQ(report["services"][0]["ports"][0]["address"], "http://h/\r\n  port forged\xE2\x80\xA9");
+  EXPECT_EQ(report["operations"][0]["soapAction"], "\"urn:act\r\nkxwsdl: forged\"");
+  EXPECT_EQ(report["operations"][0]["input"][0]["type"], "T\xC2\x85\xE2\x80\xAEx");
+}
+
+TEST(InspectCommandTest, LoadErrorsEscapeTextsFromTheDocument) {
+  // A referenced document whose location carries controls, and which does not exist.
+  const std::string referrer = WriteFixture("imports_controls.wsdl", R"(<?xml version="1.0"?>
+<definitions xmlns="http://schemas.xmlsoap.org/wsdl/" targetNamespace="urn:x">
+  <import namespace="urn:y" location="missing&#27;[2J&#13;&#10;kxwsdl: forged&#x202E;.wsdl"/>
+</definitions>
+)");
+  InspectOptions options;
+  options.location = referrer;
+  const InspectRun run = Inspect(options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("missing\\x1b[2J\\r\\nkxwsdl: forged\\u202e.wsdl"), std::string::npos) << run.err;
+  EXPECT_EQ(FindTerminalControl(run.err), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -4,16 +4,23 @@
 #include "generate_command.h"
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
+#include "codegen/identifier_rules.h"
+#include "codegen/prototype_builder.h"
 #include "component/fault.h"
 #include "component/wsdl_client.h"
+#include "file_set_writer.h"
 #include "inspect_command.h"
 #include "load_errors.h"
 #include "port_choice.h"
 #include "retrieval/utf8.h"
+#include "schema/schema_record.h"
+#include "schema/type_queries.h"
+#include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx::cli {
@@ -55,14 +62,132 @@ std::u16string StructureFileName(const std::u16string& text) {
   return SafeFileName(name.empty() ? u"structure" : name) + std::u16string(kStructureSuffix);
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
-
 std::filesystem::path Utf8Path(const std::string& utf8) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// A file to write: its name and the text it gets.
+struct PlannedFile {
+  std::u16string name;
+  const std::u16string* text;
+};
+
+std::string ShownType(const QualifiedName& type) {
+  return "{" + TerminalText(type.namespaceUri) + "}" + TerminalText(type.localName);
+}
+
+// The types of the description whose structure source goes to a file with this key.
+std::vector<QualifiedName> TypesWrittenTo(const WsdlDefinitions& definitions, const std::u16string& key) {
+  std::vector<QualifiedName> types;
+  for (const auto& [namespaceUri, schema] : definitions.Types().Schemas().schemas) {
+    const std::u16string& prefix = codegen::PrefixIn(definitions.PrefixesByUri(), schema->targetNamespace);
+    std::set<std::u16string> seen;
+    for (const std::u16string& name : StructureTypeNames(*schema)) {
+      if (!seen.insert(name).second) continue;
+      std::u16string structure = prefix + u"__" + name;
+      codegen::FlattenSeparators(structure);
+      if (FileNameKey(SafeFileName(structure) + std::u16string(kStructureSuffix)) == key) {
+        types.push_back(QualifiedName{schema->targetNamespace, name});
+      }
+    }
+  }
+  return types;
+}
+
+std::string JoinWithAnd(const std::vector<std::string>& items) {
+  std::string joined;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += i + 1 == items.size() ? " and " : ", ";
+    joined += items[i];
+  }
+  return joined;
+}
+
+// Names what would land in one file: the proxy (always the first file) and the types
+// whose structures go there, or plain words when the types cannot be told.
+std::string ClashMessage(const WsdlDefinitions& definitions, const std::vector<PlannedFile>& files,
+                         const std::pair<std::size_t, std::size_t>& clash) {
+  const std::u16string& first = files[clash.first].name;
+  const std::u16string& second = files[clash.second].name;
+  std::vector<std::string> contents;
+  if (clash.first == 0) contents.push_back("the proxy");
+  for (const QualifiedName& type : TypesWrittenTo(definitions, FileNameKey(first))) {
+    contents.push_back("type " + ShownType(type));
+  }
+  if (contents.size() < 2) contents = {clash.first == 0 ? "the proxy and a structure" : "two structures"};
+  std::string message = JoinWithAnd(contents) + " would be written to " + TerminalText(first);
+  if (first != second) message += " and " + TerminalText(second) + ", one file where letter case is ignored";
+  return message + "; nothing was written";
+}
+
+// The same structure listed twice: the structure list names a type again when a global
+// element shares its name, and both resolve to the type. Its one file is written once.
+// Two types whose structures happen to read the same are still two.
+bool IsRepeat(const WsdlDefinitions& definitions, const PlannedFile& first, const PlannedFile& second) {
+  return first.name == second.name && *first.text == *second.text &&
+         TypesWrittenTo(definitions, FileNameKey(first.name)).size() < 2;
+}
+
+// The proxy first, then one file per structure, each name a file of its own; nothing
+// when two would be one file (told on err).
+std::optional<std::vector<PlannedFile>> PlanFiles(const WsdlDefinitions& definitions, const std::u16string& proxyName,
+                                                  const std::u16string& proxy,
+                                                  const std::vector<std::u16string>& structures, std::ostream& err) {
+  std::vector<PlannedFile> files{{SafeFileName(proxyName) + u".srx", &proxy}};
+  for (const std::u16string& structure : structures) files.push_back({StructureFileName(structure), &structure});
+  for (;;) {
+    std::vector<std::u16string> names;
+    for (const PlannedFile& file : files) names.push_back(file.name);
+    const auto clash = FindFileNameClash(names);
+    if (!clash) return files;
+    if (!IsRepeat(definitions, files[clash->first], files[clash->second])) {
+      err << "kxwsdl: " << ClashMessage(definitions, files, *clash) << "\n";
+      return std::nullopt;
+    }
+    files.erase(files.begin() + static_cast<std::ptrdiff_t>(clash->second));
+  }
+}
+
+// The folder as given, then the file name from the document, escaped for the terminal.
+std::string ShownPath(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / "").string() + TerminalText(name);
+}
+
+std::string WriteFailureMessage(const std::string& folder, const FileSetOutcome& outcome) {
+  const std::string shown = ShownPath(folder, outcome.file);
+  if (outcome.failure == FileSetOutcome::Failure::Write) {
+    return "cannot write " + shown + ": " + outcome.reason + "; nothing in the folder was changed";
+  }
+  std::string message = "cannot put " + shown + " in place: " + outcome.reason;
+  if (outcome.replaced.empty()) return message + "; no file was replaced";
+  std::vector<std::string> replaced;
+  for (const std::string& name : outcome.replaced) replaced.push_back(ShownPath(folder, name));
+  return message + "; already replaced: " + JoinWithAnd(replaced);
+}
+
+// Nothing is written when the folder cannot be made; otherwise all files or none replace
+// what the folder holds.
+int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& options, std::ostream& out,
+               std::ostream& err) {
+  const std::filesystem::path folder = Utf8Path(options.outputDirectory);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    err << "kxwsdl: cannot make the folder " << TerminalText(options.outputDirectory) << ": " << error.message()
+        << "\n";
+    return 1;
+  }
+  std::vector<OutputFile> output;
+  for (const PlannedFile& file : files) {
+    output.push_back({EncodeFileText(file.name, FileEncoding::Utf8), EncodeFileText(*file.text, options.encoding)});
+  }
+  const FileSetOutcome outcome = WriteFileSet(folder, output);
+  if (!outcome.Written()) {
+    err << "kxwsdl: " << WriteFailureMessage(options.outputDirectory, outcome) << "\n";
+    return 1;
+  }
+  for (const OutputFile& file : output) out << "wrote " << ShownPath(options.outputDirectory, file.name) << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -83,6 +208,17 @@ std::u16string SafeFileName(std::u16string_view name) {
   }
   if (safe.empty() || safe == u"." || safe == u"..") safe.insert(0, u"_");
   return safe;
+}
+
+std::u16string FileNameKey(std::u16string_view name) { return codegen::LowerCaseCopy(name); }
+
+std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::vector<std::u16string>& names) {
+  std::map<std::u16string, std::size_t> firstByKey;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto [entry, added] = firstByKey.emplace(FileNameKey(names[i]), i);
+    if (!added) return std::make_pair(entry->second, i);
+  }
+  return std::nullopt;
 }
 
 std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
@@ -125,7 +261,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
     return 1;
   }
   if (!client.SelectServicePort(choice->service, choice->port)) {
-    err << "kxwsdl: port " << EncodeUtf8(choice->port) << " of service " << EncodeUtf8(choice->service)
+    err << "kxwsdl: port " << TerminalText(choice->port) << " of service " << TerminalText(choice->service)
         << " has no address\n";
     return 1;
   }
@@ -136,32 +272,21 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   std::vector<std::u16string> structures;
   try {
     if (!client.Description(proxyName, proxy)) {
-      err << "kxwsdl: no proxy for port " << EncodeUtf8(choice->port)
+      err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;
     }
     structures = client.StructDefinitions().value_or(std::vector<std::u16string>{});
   } catch (const ZRWebServicesDescFault& fault) {
-    err << "kxwsdl: " << EncodeUtf8(fault.Code()) << ": " << EncodeUtf8(fault.Message()) << "\n";
+    err << "kxwsdl: " << TerminalText(fault.Code()) << ": " << TerminalText(fault.Message()) << "\n";
     return 1;
   }
 
-  std::error_code error;
-  std::filesystem::create_directories(options.outputDirectory, error);
-  std::vector<std::pair<std::u16string, const std::u16string*>> files;
-  files.emplace_back(SafeFileName(proxyName) + u".srx", &proxy);
-  for (const std::u16string& structure : structures) files.emplace_back(StructureFileName(structure), &structure);
-  for (const auto& [fileName, text] : files) {
-    const std::string name = EncodeFileText(fileName, FileEncoding::Utf8);
-    const std::string shown = (std::filesystem::path(options.outputDirectory) / name).string();
-    if (!WriteFile(Utf8Path(options.outputDirectory) / Utf8Path(name), EncodeFileText(*text, options.encoding))) {
-      err << "kxwsdl: cannot write " << shown << "\n";
-      return 1;
-    }
-    out << "wrote " << shown << "\n";
-  }
-  out << "proxy " << EncodeUtf8(proxyName) << " for port " << EncodeUtf8(choice->service) << "/"
-      << EncodeUtf8(choice->port) << ", " << structures.size() << " structure source(s)\n";
+  const auto files = PlanFiles(client.Model()->Definitions(), proxyName, proxy, structures, err);
+  if (!files) return 1;
+  if (const int status = WriteFiles(*files, options, out, err); status != 0) return status;
+  out << "proxy " << TerminalText(proxyName) << " for port " << TerminalText(choice->service) << "/"
+      << TerminalText(choice->port) << ", " << files->size() - 1 << " structure source(s)\n";
   return 0;
 }
 

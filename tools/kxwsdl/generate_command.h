@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fetch_options.h"
 
@@ -30,6 +32,15 @@ std::u16string ProxyNameFor(std::u16string_view service);
 // that no file system takes become '_'.
 std::u16string SafeFileName(std::u16string_view name);
 
+// What a file name is compared by: letter case folded by a table of our own (ASCII, the
+// Latin-1 letters, Greek and Cyrillic), whatever the locale, because Windows file
+// systems take names that differ only in case for one file.
+std::u16string FileNameKey(std::u16string_view name);
+
+// The first two names (in list order) that would be one file, by FileNameKey; none when
+// every name is a file of its own.
+std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::vector<std::u16string>& names);
+
 // The text as file content: UTF-8 (surrogate pairs joined, lone halves as U+FFFD), or
 // UTF-16 LE after a byte order mark.
 std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
@@ -37,7 +48,10 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
 // RunGenerate()
 //
 // Returns 0 after writing the files and listing them on out; 1 after telling on err why
-// nothing (or not everything) could be written.
+// nothing could be written. Nothing is written when two files would share a name (also
+// one differing only in letter case), and an earlier run's files are replaced all
+// together or not at all (see WriteFileSet). Text from the document in what is told is
+// escaped for the terminal.
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace kx::cli

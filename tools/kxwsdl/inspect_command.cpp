@@ -14,6 +14,7 @@
 #include "load_errors.h"
 #include "port_choice.h"
 #include "retrieval/utf8.h"
+#include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx::cli {
@@ -165,43 +166,50 @@ void CollectPort(const WsdlClient& client, const WsdlDefinitions& definitions, R
   }
 }
 
+// Document text for the text report, which is read on a terminal: escaped so that no
+// name or address can move the cursor or forge a line.
+std::string Shown(std::u16string_view text) { return TerminalText(text); }
+
 std::string TypeText(const QualifiedName& type) {
   if (type.localName.empty()) return "(unresolved)";
-  return type.namespaceUri.empty() ? U8(type.localName) : "{" + U8(type.namespaceUri) + "}" + U8(type.localName);
+  if (type.namespaceUri.empty()) return Shown(type.localName);
+  return "{" + Shown(type.namespaceUri) + "}" + Shown(type.localName);
 }
 
 void WriteText(const Report& report, std::ostream& out) {
-  out << "target namespace: " << U8(report.targetNamespace) << "\n";
+  out << "target namespace: " << Shown(report.targetNamespace) << "\n";
   out << "services:\n";
   for (const ServiceReport& service : report.services) {
-    out << "  " << U8(service.name) << "\n";
+    out << "  " << Shown(service.name) << "\n";
     for (const PortReport& port : service.ports) {
-      out << "    port " << U8(port.name) << "  SOAP " << (port.soapVersion.empty() ? "-" : port.soapVersion)
-          << "  binding " << TypeText(port.binding) << "  address " << U8(port.address) << "\n";
+      out << "    port " << Shown(port.name) << "  SOAP " << (port.soapVersion.empty() ? "-" : port.soapVersion)
+          << "  binding " << TypeText(port.binding) << "  address " << Shown(port.address) << "\n";
     }
   }
   if (report.port.empty()) {
     out << "no SOAP 1.1 port to inspect\n";
     return;
   }
-  out << "port " << U8(report.service) << "/" << U8(report.port) << ": style " << U8(report.bindingStyle)
-      << ", transport " << U8(report.transport) << "\n";
+  out << "port " << Shown(report.service) << "/" << Shown(report.port) << ": style " << Shown(report.bindingStyle)
+      << ", transport " << Shown(report.transport) << "\n";
   for (const OperationReport& operation : report.operations) {
-    out << "  operation " << U8(operation.name) << "\n";
-    out << "    soapAction " << U8(operation.soapAction) << "  style " << U8(operation.style) << "  use "
-        << U8(operation.use) << "  namespace " << U8(operation.namespaceUri) << "\n";
+    out << "  operation " << Shown(operation.name) << "\n";
+    out << "    soapAction " << Shown(operation.soapAction) << "  style " << Shown(operation.style) << "  use "
+        << Shown(operation.use) << "  namespace " << Shown(operation.namespaceUri) << "\n";
     for (const auto* list : {&operation.input, &operation.output}) {
       out << (list == &operation.input ? "    input:" : "    output:");
-      for (const ParameterReport& parameter : *list) out << " " << U8(parameter.name) << " " << TypeText(parameter.type) << ";";
+      for (const ParameterReport& parameter : *list) {
+        out << " " << Shown(parameter.name) << " " << TypeText(parameter.type) << ";";
+      }
       out << "\n";
     }
     out << "    returns " << (operation.returnType ? TypeText(*operation.returnType) : "nothing") << "\n";
     for (const HeaderReport& header : operation.headers) {
-      out << "    " << header.direction << " header " << U8(header.part) << " of " << TypeText(header.message) << " ("
-          << U8(header.use) << ") " << TypeText(header.type) << "\n";
+      out << "    " << header.direction << " header " << Shown(header.part) << " of " << TypeText(header.message)
+          << " (" << Shown(header.use) << ") " << TypeText(header.type) << "\n";
     }
     for (const FaultReport& fault : operation.faults) {
-      out << "    fault " << U8(fault.name) << " message " << TypeText(fault.message) << "\n";
+      out << "    fault " << Shown(fault.name) << " message " << TypeText(fault.message) << "\n";
     }
   }
 }

@@ -1,24 +1,28 @@
 // Explanations of failed loads for people.
 #include "load_errors.h"
 
-#include "retrieval/utf8.h"
+#include "terminal_text.h"
 
 namespace kx::cli {
 
 namespace {
 
+// Every piece that comes from a document (locations of referenced documents, fault
+// texts made from its names, a server's reason) is escaped: the explanation is read on a
+// terminal.
 std::string Describe(const LoadReport& report) {
+  const std::string location = TerminalText(report.location);
   switch (report.reason) {
     case LoadReport::Reason::UnknownForm:
-      return report.location + ": not an http://, https:// or file:// location";
+      return location + ": not an http://, https:// or file:// location";
     case LoadReport::Reason::Unreadable:
-      return report.location + ": cannot be read" + (report.detail.empty() ? "" : " (" + report.detail + ")");
+      return location + ": cannot be read" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
     case LoadReport::Reason::NotAllowed:
-      return report.location + ": reference refused" + (report.detail.empty() ? "" : " (" + report.detail + ")");
+      return location + ": reference refused" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
     case LoadReport::Reason::SyntaxError:
-      return report.location + ": line " + std::to_string(report.line) + ": not well-formed XML";
+      return location + ": line " + std::to_string(report.line) + ": not well-formed XML";
     case LoadReport::Reason::DroppedFault:
-      return report.location + ": " + EncodeUtf8(report.code) + ": " + EncodeUtf8(report.message);
+      return location + ": " + TerminalText(report.code) + ": " + TerminalText(report.message);
     case LoadReport::Reason::None:
       break;
   }
@@ -33,7 +37,7 @@ std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& lo
     if (client.LoadLocation(location)) return std::nullopt;
     explanation = Describe(client.LastFailure());
   } catch (const ZRWebServicesDescFault& fault) {
-    explanation = location + ": " + EncodeUtf8(fault.Code()) + ": " + EncodeUtf8(fault.Message());
+    explanation = TerminalText(location) + ": " + TerminalText(fault.Code()) + ": " + TerminalText(fault.Message());
     const LoadReport& report = client.LastFailure();
     if (report.reason != LoadReport::Reason::None) {
       explanation += "\n  referenced document: " + Describe(report);
