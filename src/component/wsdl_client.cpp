@@ -97,20 +97,35 @@ bool WsdlClient::LoadClassified(const std::string& location) {
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
-  const std::optional<std::string> bytes = ReadWholeFile(fileName);
-  if (!bytes) return Fail(LoadReport::Reason::Unreadable, documentLocation_);
-  return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
+  const platform::FileReadResult file = ReadLocalDocument(fileName, limits_.maxDocumentBytes);
+  if (file.status == platform::FileReadStatus::Read) return ReadDocument(file.bytes, /*keepModelOnFailure=*/false);
+  Fail(LoadReport::Reason::Unreadable, documentLocation_);
+  if (file.status == platform::FileReadStatus::TooLarge) {
+    Report().detail = DocumentTooLargeText(limits_.maxDocumentBytes);
+  } else if (file.status == platform::FileReadStatus::OutOfMemory) {
+    Report().detail = OutOfMemoryText();
+  }
+  return false;
 }
 
 // One GET exchange with the proxy settings read anew. Only an answer with status 200 is
 // read, and the model is replaced only then; a body that fails to read keeps the model
 // built so far. The HTTP client lives until the body has been read.
 bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) {
+  // The host goes into the Host line as it is: anything but a host name is refused
+  // before a lookup or a connection.
+  if (!IsValidHostName(host)) {
+    Fail(LoadReport::Reason::Unreadable, documentLocation_);
+    Report().detail = InvalidHostText();
+    return false;
+  }
   const HttpRequestPlan plan = ComposeRequest(host, port, target, ReadProxySettings(), userAgent_, extraHeaders_);
   HttpClient http(plan.connectPort, timeout_);
+  http.SetMaxBodyBytes(limits_.maxDocumentBytes);
+  http.SetMaxRunTime(limits_.maxFetchTime);
   if (!http.Get(plan.connectPort, "GET", plan.connectHost, plan.path, plan.query, plan.headers, "")) {
     Fail(LoadReport::Reason::Unreadable, documentLocation_);
-    Report().detail = FetchFailureText(http.LastError());
+    Report().detail = FetchFailureText(http.LastError(), limits_);
     return false;
   }
   if (http.StatusCode() != 200) {
