@@ -2,6 +2,8 @@
 #include "fetch_options.h"
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -16,7 +18,7 @@ void AddFetchOptions(CLI::App& command, FetchOptions& fetch) {
   command.add_option("--timeout", fetch.timeoutMs, "The time limit of each network wait, in milliseconds")
       ->check(CLI::PositiveNumber);
   command.add_option("--max-size", fetch.maxSizeBytes, "The largest document read, in bytes (default: 268435456)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()));
   command
       .add_option("--max-time", fetch.maxTimeSeconds,
                   "The time limit of a whole fetch over HTTP, in seconds (default: 300)")
