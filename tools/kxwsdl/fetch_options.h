@@ -22,7 +22,8 @@ struct FetchOptions {
   std::optional<std::string> userAgent;
   std::vector<std::string> headers;  // complete header lines, without their line end
   std::optional<std::int32_t> timeoutMs;
-  std::optional<std::uint64_t> maxSizeBytes;
+  // Signed, so that a negative number is refused rather than wrapped.
+  std::optional<std::int64_t> maxSizeBytes;
   std::optional<std::int64_t> maxTimeSeconds;
 };
 
