@@ -34,6 +34,8 @@ struct LoadSession {
   std::size_t documents = 0;
   const DocumentSource* source = nullptr;
   LoadReport* report = nullptr;
+  // The host's limits hold for every document of the load, not only the first.
+  FetchLimits limits;
 };
 
 namespace {
@@ -76,6 +78,7 @@ class WsdlClient::ChainLoader final : public ReferenceLoader {
     client.referrer_ = &document_;
     client.session_ = &session;
     client.source_ = session.source;
+    client.limits_ = session.limits;
     if (session.documents >= kMaxDocumentsPerLoad) {
       client.Fail(LoadReport::Reason::NotAllowed, full);
       client.Report().detail = "more than " + std::to_string(kMaxDocumentsPerLoad) + " documents in one load";
@@ -99,6 +102,7 @@ class WsdlClient::SessionScope {
     if (!owns_) return;
     session_.source = client.source_;
     session_.report = &client.lastFailure_;
+    session_.limits = client.limits_;
     client.session_ = &session_;
   }
   ~SessionScope() {
@@ -188,20 +192,35 @@ bool WsdlClient::LoadClassified(const std::string& location) {
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
-  const std::optional<std::string> bytes = ReadWholeFile(fileName);
-  if (!bytes) return Fail(LoadReport::Reason::Unreadable, documentLocation_);
-  return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
+  const platform::FileReadResult file = ReadLocalDocument(fileName, limits_.maxDocumentBytes);
+  if (file.status == platform::FileReadStatus::Read) return ReadDocument(file.bytes, /*keepModelOnFailure=*/false);
+  Fail(LoadReport::Reason::Unreadable, documentLocation_);
+  if (file.status == platform::FileReadStatus::TooLarge) {
+    Report().detail = DocumentTooLargeText(limits_.maxDocumentBytes);
+  } else if (file.status == platform::FileReadStatus::OutOfMemory) {
+    Report().detail = OutOfMemoryText();
+  }
+  return false;
 }
 
 // One GET exchange with the proxy settings read anew. Only an answer with status 200 is
 // read, and the model is replaced only then; a body that fails to read keeps the model
 // built so far. The HTTP client lives until the body has been read.
 bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) {
+  // The host goes into the Host line as it is: anything but a host name is refused
+  // before a lookup or a connection.
+  if (!IsValidHostName(host)) {
+    Fail(LoadReport::Reason::Unreadable, documentLocation_);
+    Report().detail = InvalidHostText();
+    return false;
+  }
   const HttpRequestPlan plan = ComposeRequest(host, port, target, ReadProxySettings(), userAgent_, extraHeaders_);
   HttpClient http(plan.connectPort, timeout_);
+  http.SetMaxBodyBytes(limits_.maxDocumentBytes);
+  http.SetMaxRunTime(limits_.maxFetchTime);
   if (!http.Get(plan.connectPort, "GET", plan.connectHost, plan.path, plan.query, plan.headers, "")) {
     Fail(LoadReport::Reason::Unreadable, documentLocation_);
-    Report().detail = FetchFailureText(http.LastError());
+    Report().detail = FetchFailureText(http.LastError(), limits_);
     return false;
   }
   if (http.StatusCode() != 200) {

@@ -3,6 +3,7 @@
 // with their endpoint address. Every interface method lands on one operation here.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "component/soap_address.h"
+#include "retrieval/fetch_limits.h"
 #include "xml/qualified_name.h"
 
 namespace kx {
@@ -45,7 +47,7 @@ struct LoadReport {
   std::uint32_t line = 0;
   std::u16string code;
   std::u16string message;
-  std::string detail;  // Unreadable over HTTP and NotAllowed: why there was no document
+  std::string detail;  // Unreadable and NotAllowed: why there was no document, when known
 };
 
 // One document being read, with the documents that led to it.
@@ -105,6 +107,12 @@ class WsdlClient {
   void SetExtraHeaders(std::string headers) { extraHeaders_ = std::move(headers); }
   std::int32_t Timeout() const { return timeout_; }
   void SetTimeout(std::int32_t milliseconds) { timeout_ = milliseconds; }
+  // The largest document read, fetched or local; a larger one fails to load.
+  std::uint64_t MaxDocumentSize() const { return limits_.maxDocumentBytes; }
+  void SetMaxDocumentSize(std::uint64_t bytes) { limits_.maxDocumentBytes = bytes; }
+  // The longest one fetch over HTTP may take as a whole (Timeout bounds each wait).
+  std::chrono::milliseconds MaxFetchTime() const { return limits_.maxFetchTime; }
+  void SetMaxFetchTime(std::chrono::milliseconds limit) { limits_.maxFetchTime = limit; }
 
   // Service and port selection.
   bool SelectServicePort(const std::u16string& serviceName, const std::u16string& portName);
@@ -181,6 +189,7 @@ class WsdlClient {
   std::string userAgent_ = kDefaultUserAgent;
   std::string extraHeaders_;
   std::int32_t timeout_ = kDefaultTimeoutMs;
+  FetchLimits limits_;
   std::u16string selectedService_;
   std::u16string selectedPort_;
   std::u16string addressLocation_;

@@ -3,14 +3,19 @@
 #include "platform/ini_file.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <utility>
 
+#include "platform/regular_file.h"
 #include "retrieval/utf8.h"
 
 namespace kx::platform {
 
 namespace {
+
+// The largest initialisation file read. The files hold a few switches; a file far beyond
+// that is not one, and reading it whole could exhaust memory.
+constexpr std::uint64_t kMaxIniFileBytes = 16ull * 1024 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -33,9 +38,9 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // The text of the file as UTF-8 (or the bytes as they are, for a file in a narrow code
 // page): a UTF-8 byte order mark is dropped, a UTF-16 little-endian file is converted.
 bool ReadText(const std::string& fileName, std::string& text) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  FileReadResult file = ReadRegularFile(fileName, kMaxIniFileBytes);
+  if (file.status != FileReadStatus::Read) return false;
+  text = std::move(file.bytes);
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
     std::u16string units;
     units.reserve(text.size() / 2);

@@ -4,6 +4,10 @@
 // the exchange ends, so that no reply is cut short.
 #include "retrieval/event_socket.h"
 
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace kx {
@@ -52,6 +56,7 @@ bool EventSocket::Run(std::uint32_t address, std::uint16_t port) {
     return false;
   }
   lastError_ = 0;
+  abortError_ = 0;
   busy_ = false;
   if (const std::int32_t error = events_->Open(); error != 0) {
     lastError_ = error;
@@ -62,12 +67,56 @@ bool EventSocket::Run(std::uint32_t address, std::uint16_t port) {
   if (const std::int32_t error = events_->Connect(address, port); error != 0 && error != kErrorWouldBlock) {
     return Fail(error);
   }
+  // The event operations of derived classes allocate as they gather the answer; running
+  // out of memory there fails this exchange instead of the caller.
+  try {
+    return RunEvents();
+  } catch (const std::bad_alloc&) {
+    return Fail(kErrorOutOfMemory);
+  } catch (const std::length_error&) {
+    return Fail(kErrorOutOfMemory);
+  } catch (const std::exception&) {
+    return Fail(kErrorEventOperationFailed);
+  }
+}
 
+std::int32_t EventSocket::NextWaitMs(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                     bool& deadlineBinds) const {
+  deadlineBinds = false;
+  if (!deadline) return timeout_;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  const std::int64_t leftMs = left.count() < 0 ? 0 : left.count();
+  if (leftMs > std::numeric_limits<std::int32_t>::max()) return timeout_;
+  if (timeout_ >= 0 && timeout_ <= leftMs) return timeout_;
+  deadlineBinds = true;
+  return static_cast<std::int32_t>(leftMs);
+}
+
+bool EventSocket::EndByOperation() {
+  if (abortError_ != 0) return Fail(abortError_);
+  Close();
+  return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> EventSocket::Deadline() const {
+  if (!maxRunTime_) return std::nullopt;
+  const auto now = std::chrono::steady_clock::now();
+  // A limit beyond what the clock can count is no limit.
+  if (*maxRunTime_ > std::chrono::steady_clock::time_point::max() - now) return std::nullopt;
+  return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(*maxRunTime_);
+}
+
+bool EventSocket::RunEvents() {
+  const std::optional<std::chrono::steady_clock::time_point> deadline = Deadline();
   for (;;) {
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) return Fail(kErrorRunTimeExceeded);
+    bool deadlineBinds = false;
+    const std::int32_t waitMs = NextWaitMs(deadline, deadlineBinds);
     platform::SocketEventRecord events;
     std::int32_t waitError = 0;
-    switch (events_->Wait(timeout_, events, waitError)) {
-      case platform::SocketWaitOutcome::TimedOut: return Fail(kErrorWaitTimeout);
+    switch (events_->Wait(waitMs, events, waitError)) {
+      case platform::SocketWaitOutcome::TimedOut:
+        return Fail(deadlineBinds ? kErrorRunTimeExceeded : kErrorWaitTimeout);
       case platform::SocketWaitOutcome::Failed: return Fail(waitError);
       case platform::SocketWaitOutcome::Events: break;
     }
@@ -78,10 +127,7 @@ bool EventSocket::Run(std::uint32_t address, std::uint16_t port) {
           platform::kSocketReadEvent | platform::kSocketWriteEvent | platform::kSocketCloseEvent;
       if (const std::int32_t error = events_->Select(wanted); error != 0) return Fail(error);
       busy_ = true;
-      if (!OnConnected()) {
-        Close();
-        return true;
-      }
+      if (!OnConnected()) return EndByOperation();
     }
 
     if ((events.occurred & platform::kSocketWriteEvent) != 0) {
@@ -90,25 +136,18 @@ bool EventSocket::Run(std::uint32_t address, std::uint16_t port) {
         Close();
         return false;
       }
-      if (!OnWritable()) {
-        Close();
-        return true;
-      }
+      if (!OnWritable()) return EndByOperation();
     }
 
     if ((events.occurred & platform::kSocketReadEvent) != 0) {
       if (events.readError == kErrorNetworkDown) return Fail(events.readError);
-      if (!OnReadable()) {
-        Close();
-        return true;
-      }
+      if (!OnReadable()) return EndByOperation();
     }
 
     if ((events.occurred & platform::kSocketCloseEvent) != 0) {
       if (events.closeError != 0) return Fail(events.closeError);
       if (DrainBeforeClose()) OnClosed();
-      Close();
-      return true;
+      return EndByOperation();
     }
   }
 }

@@ -1,12 +1,15 @@
 // A TCP client driven by readiness events (connected, readable, writable, closed) with a
-// time limit on each single wait, on top of the platform's socket events (Winsock event
-// objects on Windows, poll elsewhere). Derived classes react to the events.
+// time limit on each single wait and, when set, on the whole exchange, on top of the
+// platform's socket events (Winsock event objects on Windows, poll elsewhere). Derived
+// classes react to the events.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/socket_events.h"
@@ -22,6 +25,14 @@ inline constexpr std::int32_t kErrorConnectionRefused = platform::kSocketConnect
 inline constexpr std::int32_t kErrorNotInitialised = platform::kSocketNotInitialised;
 // Not a socket error: a wait ended without any event within the time limit.
 inline constexpr std::int32_t kErrorWaitTimeout = 258;
+// Nor are these; like the wait timeout they take the system's numbers for the same
+// condition, which the socket layer never gives.
+// The overall time limit of the exchange passed before it ended (ERROR_TIMEOUT).
+inline constexpr std::int32_t kErrorRunTimeExceeded = 1460;
+// An event operation ran out of memory (ERROR_NOT_ENOUGH_MEMORY).
+inline constexpr std::int32_t kErrorOutOfMemory = 8;
+// An event operation failed with another exception (ERROR_INTERNAL_ERROR).
+inline constexpr std::int32_t kErrorEventOperationFailed = 1359;
 
 class EventSocket {
  public:
@@ -36,8 +47,15 @@ class EventSocket {
 
   // Connects to the IPv4 address and port (both in host byte order) and drives the event
   // loop until an event operation ends the exchange or the peer closes (true), or the
-  // exchange fails (false, the reason in LastError).
+  // exchange fails (false, the reason in LastError). No exception leaves it: one thrown
+  // by an event operation fails the exchange.
   bool Run(std::uint32_t address, std::uint16_t port);
+
+  // Bounds a whole Run, measured on a monotonic clock from its start: each wait lasts at
+  // most the time left, and the exchange fails once none is left. Without it (the
+  // default) only each single wait is bounded.
+  void SetMaxRunTime(std::optional<std::chrono::milliseconds> limit) { maxRunTime_ = limit; }
+  std::optional<std::chrono::milliseconds> MaxRunTime() const { return maxRunTime_; }
 
   // Sends now as far as the socket takes it, queueing the rest (all of it when bytes
   // are already queued); false after a send error.
@@ -64,6 +82,12 @@ class EventSocket {
 
   // Frees every queued buffer.
   void ClearPending() { pending_.clear(); }
+  // Ends the exchange as failed from inside an event operation, which returns what this
+  // answers (false): Run then answers false with the error.
+  bool Abort(std::int32_t error) {
+    abortError_ = error;
+    return false;
+  }
   void SetLastError(std::int32_t error) { lastError_ = error; }
   // For derived classes that need the platform's services beyond the exchange (host
   // lookup).
@@ -80,6 +104,15 @@ class EventSocket {
   // Reads what is still waiting after the peer closed; false when OnReadable ended the
   // exchange.
   bool DrainBeforeClose();
+  // The event loop of Run after the connect has started.
+  bool RunEvents();
+  // When a Run starting now must end; nothing without an overall limit.
+  std::optional<std::chrono::steady_clock::time_point> Deadline() const;
+  // How long the next wait may last: the per-wait limit or the time left before the
+  // deadline, whichever is shorter; deadlineBinds tells that it is the time left.
+  std::int32_t NextWaitMs(std::optional<std::chrono::steady_clock::time_point> deadline, bool& deadlineBinds) const;
+  // After an event operation asked to end the exchange: false when it aborted.
+  bool EndByOperation();
   void Close();
   bool Fail(std::int32_t error);
 
@@ -87,6 +120,8 @@ class EventSocket {
   bool initialised_ = false;
   bool busy_ = false;
   std::int32_t timeout_;
+  std::optional<std::chrono::milliseconds> maxRunTime_;
+  std::int32_t abortError_ = 0;
   bool socketOpen_ = false;
   std::unique_ptr<platform::SocketEvents> events_;
   std::deque<Pending> pending_;

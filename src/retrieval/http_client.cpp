@@ -5,6 +5,8 @@
 #include "retrieval/http_client.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -53,13 +55,29 @@ HttpClient::HttpClient(std::int32_t defaultPort, std::int32_t timeoutMs)
     : HttpClient(defaultPort, timeoutMs, platform::CreateSocketEvents()) {}
 
 HttpClient::HttpClient(std::int32_t defaultPort, std::int32_t timeoutMs, std::unique_ptr<platform::SocketEvents> events)
-    : EventSocket(timeoutMs, std::move(events)), defaultPort_(defaultPort), chunk_(new char[kReceiveChunkSize]) {}
+    : EventSocket(timeoutMs, std::move(events)), defaultPort_(defaultPort), maxBodyBytes_(kMaxDocumentBytes) {
+  SetMaxRunTime(kDefaultMaxFetchTime);
+}
 
 std::int32_t HttpClient::StatusCode() const { return ReadDecimal(statusText_); }
 
 bool HttpClient::Get(std::int32_t port, const std::string& method, const std::string& host, const std::string& path,
                      const std::string& query, const std::string& headers, const std::string& body) {
+  // Run keeps its own exceptions in; this covers the request text and the buffers.
+  try {
+    return Exchange(port, method, host, path, query, headers, body);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  SetLastError(kErrorOutOfMemory);
+  return false;
+}
+
+bool HttpClient::Exchange(std::int32_t port, const std::string& method, const std::string& host,
+                          const std::string& path, const std::string& query, const std::string& headers,
+                          const std::string& body) {
   if (!Initialised()) return false;
+  if (!chunk_) chunk_.reset(new char[kReceiveChunkSize]);
 
   ClearPending();
   response_.clear();
@@ -68,6 +86,8 @@ bool HttpClient::Get(std::int32_t port, const std::string& method, const std::st
   headerLines_.clear();
   statusLineSeen_ = false;
   headersComplete_ = false;
+  headerBytes_ = 0;
+  headerError_ = 0;
   major_ = 1;
   minor_ = 0;
   // What the previous reply left behind would otherwise pass for this one's.
@@ -127,12 +147,29 @@ bool HttpClient::OnReadable() {
   std::size_t count = 0;
   if (!Receive(chunk_.get(), kReceiveChunkSize, count)) return false;
   if (count == 0) return true;
+  if (headersComplete_) return AppendBody(chunk_.get(), count);
   response_.append(chunk_.get(), count);
-  if (!headersComplete_ && ScanHeaders()) {
-    headersComplete_ = true;
-    if (major_ >= 1) ReadHeaderFields();
+  if (!ScanHeaders()) {
+    if (headerError_ == 0) headerError_ = PendingHeaderError();
+    return headerError_ == 0 || Abort(headerError_);
   }
+  headersComplete_ = true;
+  if (major_ >= 1) ReadHeaderFields();
+  return response_.size() <= maxBodyBytes_ || Abort(kErrorBodyTooLarge);
+}
+
+bool HttpClient::AppendBody(const char* bytes, std::size_t count) {
+  if (count > maxBodyBytes_ || response_.size() > maxBodyBytes_ - count) return Abort(kErrorBodyTooLarge);
+  response_.append(bytes, count);
   return true;
+}
+
+std::int32_t HttpClient::PendingHeaderError() const {
+  // response_ now holds only the line still waiting for its end (and the status line
+  // until it is taken); one byte more than a line may hold can be the CR of its end.
+  if (response_.size() > kMaxHeaderLineBytes + 1) return kErrorHeaderLineTooLong;
+  if (headerBytes_ + response_.size() > kMaxHeaderBlockBytes) return kErrorHeaderBlockTooLarge;
+  return 0;
 }
 
 bool HttpClient::ParseStatusLine(const std::string& line) {
@@ -168,6 +205,15 @@ bool HttpClient::ScanHeaders() {
   for (;;) {
     const std::size_t end = response_.find("\r\n", consumed);
     if (end == std::string::npos) break;
+    if (end - consumed > kMaxHeaderLineBytes) {
+      headerError_ = kErrorHeaderLineTooLong;
+      return false;
+    }
+    headerBytes_ += end + 2 - consumed;
+    if (headerBytes_ > kMaxHeaderBlockBytes) {
+      headerError_ = kErrorHeaderBlockTooLarge;
+      return false;
+    }
     headerLines_.push_back(response_.substr(consumed, end - consumed));
     consumed = end + 2;
     if (headerLines_.back().empty()) {

@@ -12,12 +12,27 @@
 #include <vector>
 
 #include "retrieval/event_socket.h"
+#include "retrieval/fetch_limits.h"
 
 namespace kx {
 
 // The receive chunk of one read call, kept on the heap so nested fetches cannot exhaust
 // the stack.
 inline constexpr std::size_t kReceiveChunkSize = 409600;
+
+// The longest line of the answer's header block (the status line included), its CR LF
+// not counted. Real header lines are a few hundred bytes; a line without end would
+// otherwise grow without bound before the body is even reached.
+inline constexpr std::size_t kMaxHeaderLineBytes = 64 * 1024;
+// The largest header block, every line and line end counted, for a server that sends
+// header lines without end.
+inline constexpr std::size_t kMaxHeaderBlockBytes = 1024 * 1024;
+
+// Why an answer was refused while it arrived: numbers of our own above the socket
+// layer's range, in LastError like the socket errors.
+inline constexpr std::int32_t kErrorBodyTooLarge = 20001;
+inline constexpr std::int32_t kErrorHeaderLineTooLong = 20002;
+inline constexpr std::int32_t kErrorHeaderBlockTooLarge = 20003;
 
 class HttpClient final : public EventSocket {
  public:
@@ -26,9 +41,15 @@ class HttpClient final : public EventSocket {
   HttpClient(std::int32_t defaultPort, std::int32_t timeoutMs, std::unique_ptr<platform::SocketEvents> events);
 
   // Performs the exchange; false when it could not be run (no socket layer, a host that
-  // does not resolve, a refused connection, a wait that timed out).
+  // does not resolve, a refused connection, a wait that timed out, the overall time
+  // limit passed, an answer beyond the size limits, memory that ran out). Never throws.
   bool Get(std::int32_t port, const std::string& method, const std::string& host, const std::string& path,
            const std::string& query, const std::string& headers, const std::string& body);
+
+  // The most bytes the body (the whole answer for HTTP/0.9) may hold; one more fails the
+  // exchange. kMaxDocumentBytes unless set.
+  void SetMaxBodyBytes(std::uint64_t limit) { maxBodyBytes_ = limit; }
+  std::uint64_t MaxBodyBytes() const { return maxBodyBytes_; }
 
   // The status line's code read as a decimal number (0 for an HTTP/0.9 reply).
   std::int32_t StatusCode() const;
@@ -56,9 +77,16 @@ class HttpClient final : public EventSocket {
   bool OnWritable() override;
 
  private:
+  bool Exchange(std::int32_t port, const std::string& method, const std::string& host, const std::string& path,
+                const std::string& query, const std::string& headers, const std::string& body);
   // Takes the status line and the header lines from the response buffer; true once the
-  // empty line that ends the header block has been taken.
+  // empty line that ends the header block has been taken. A line or a block beyond its
+  // limit gives false with headerError_ set.
   bool ScanHeaders();
+  // The limit error of the header text still waiting for its line end, or 0.
+  std::int32_t PendingHeaderError() const;
+  // Appends received bytes to the body within its limit; false (aborting) past it.
+  bool AppendBody(const char* bytes, std::size_t count);
   bool ParseStatusLine(const std::string& line);
   // Content-Length and Content-Type from the header lines (the status line dropped).
   void ReadHeaderFields();
@@ -73,6 +101,9 @@ class HttpClient final : public EventSocket {
   int major_ = 1;
   int minor_ = 0;
   bool statusLineSeen_ = false;
+  std::uint64_t maxBodyBytes_;
+  std::size_t headerBytes_ = 0;  // of the complete header lines taken so far, line ends included
+  std::int32_t headerError_ = 0;
   std::unique_ptr<char[]> chunk_;
   std::string response_;
   std::vector<std::string> headerLines_;

@@ -2,9 +2,12 @@
 // block with the Basic credentials of a proxy, and the target split at its first '?'.
 #include "retrieval/http_loading.h"
 
+#include <chrono>
+
 #include "platform/proxy_registry.h"
 #include "retrieval/base64.h"
 #include "retrieval/event_socket.h"
+#include "retrieval/http_client.h"
 #include "retrieval/location.h"
 
 namespace kx {
@@ -13,6 +16,16 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 
 std::string Setting(const char* name) { return platform::ReadProxyValue(name).text; }
+
+// Whole seconds as seconds, anything finer in milliseconds.
+std::string DurationText(std::chrono::milliseconds duration) {
+  const auto count = duration.count();
+  if (count % 1000 == 0) {
+    const auto seconds = count / 1000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  }
+  return std::to_string(count) + (count == 1 ? " millisecond" : " milliseconds");
+}
 
 }  // namespace
 
@@ -56,16 +69,34 @@ HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort,
   return plan;
 }
 
-std::string FetchFailureText(std::int32_t lastError) {
+std::string FetchFailureText(std::int32_t lastError, const FetchLimits& limits) {
   switch (lastError) {
     case kErrorAddressNotAvailable: return "the host name does not resolve to an address";
     case kErrorWaitTimeout: return "no answer within the time limit";
+    case kErrorRunTimeExceeded: return "no complete answer within " + DurationText(limits.maxFetchTime);
+    case kErrorBodyTooLarge: return DocumentTooLargeText(limits.maxDocumentBytes);
+    case kErrorHeaderLineTooLong:
+      return "a header line of the answer is longer than the limit of " + std::to_string(kMaxHeaderLineBytes) +
+             " bytes";
+    case kErrorHeaderBlockTooLarge:
+      return "the header block of the answer is larger than the limit of " + std::to_string(kMaxHeaderBlockBytes) +
+             " bytes";
+    case kErrorOutOfMemory: return OutOfMemoryText();
+    case kErrorEventOperationFailed: return "the answer could not be processed";
     case kErrorConnectionRefused: return "connection refused";
     case 0: return "no answer";
     default: break;
   }
   return "socket error " + std::to_string(lastError);
 }
+
+std::string DocumentTooLargeText(std::uint64_t maxDocumentBytes) {
+  return "the document is larger than the limit of " + std::to_string(maxDocumentBytes) + " bytes";
+}
+
+std::string OutOfMemoryText() { return "not enough memory to hold the document"; }
+
+std::string InvalidHostText() { return "invalid host name in location"; }
 
 std::string StatusFailureText(const std::string& statusText) {
   if (statusText.empty()) return "an answer without an HTTP status line";

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "retrieval/fetch_limits.h"
+
 namespace kx {
 
 // The proxy server settings of one fetch. The port, user name and password are read
@@ -60,8 +62,25 @@ HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort,
 
 // FetchFailureText()
 //
-// Plain words for the last error of a fetch that got no answer.
-std::string FetchFailureText(std::int32_t lastError);
+// Plain words for the last error of a fetch that got no answer, naming the limit that
+// ended it when one did.
+std::string FetchFailureText(std::int32_t lastError, const FetchLimits& limits = FetchLimits{});
+
+// DocumentTooLargeText()
+//
+// Plain words for a document, fetched or local, beyond the size limit.
+std::string DocumentTooLargeText(std::uint64_t maxDocumentBytes);
+
+// OutOfMemoryText()
+//
+// Plain words for a fetch or a file read that ran out of memory.
+std::string OutOfMemoryText();
+
+// InvalidHostText()
+//
+// Plain words for a location whose host is not a host name, refused before anything is
+// sent.
+std::string InvalidHostText();
 
 // StatusFailureText()
 //

@@ -30,6 +30,12 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsAsciiAlphanumeric(char c) { return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsAsciiHexDigit(char c) { return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 }  // namespace
 
 std::string BaseLocation(std::string_view location) {
@@ -81,7 +87,9 @@ HttpLocation SplitHttpLocation(std::string_view location, const ClassifiedLocati
   } else {
     result.path = "/";
   }
-  const std::size_t colon = hostPart.find(':');
+  // The colons inside an IPv6 literal do not start the port.
+  const std::size_t closing = hostPart.starts_with('[') ? hostPart.find(']') : std::string_view::npos;
+  const std::size_t colon = hostPart.find(':', closing == std::string_view::npos ? 0 : closing);
   if (colon != std::string_view::npos) {
     result.host = std::string(hostPart.substr(0, colon));
     result.port = ReadDecimal(hostPart.substr(colon + 1));
@@ -89,6 +97,21 @@ HttpLocation SplitHttpLocation(std::string_view location, const ClassifiedLocati
     result.host = std::string(hostPart);
   }
   return result;
+}
+
+bool IsValidHostName(std::string_view host) {
+  if (host.empty()) return false;
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    for (const char c : host.substr(1, host.size() - 2)) {
+      if (!(IsAsciiHexDigit(c) || c == ':' || c == '.')) return false;
+    }
+    return true;
+  }
+  for (const char c : host) {
+    if (!(IsAsciiAlphanumeric(c) || c == '-' || c == '.')) return false;
+  }
+  return true;
 }
 
 std::int32_t ReadDecimal(std::string_view text) {

@@ -36,7 +36,13 @@ ClassifiedLocation Classify(std::string_view location);
 std::string FileNameOf(std::string_view location, const ClassifiedLocation& classified);
 
 // Host, port and path of an http:// or https:// location (port 80 for both by default).
+// An IPv6 literal in brackets is the host with its brackets; the port follows them.
 HttpLocation SplitHttpLocation(std::string_view location, const ClassifiedLocation& classified);
+
+// Whether the host of a location may go into a request: a host name of ASCII letters,
+// digits, '-' and '.', or an IPv6 literal in brackets of hex digits, ':' and '.'. Nothing
+// else (no blank, control character, '@', '%' or byte above 0x7F) and not empty.
+bool IsValidHostName(std::string_view host);
 
 // Reads a decimal number the way C's atoi does: leading white space, a sign, digits;
 // 0 when there are none.

@@ -20,6 +20,8 @@
 #include "component/zrwsdl_client_obj.h"
 #include "fetch_options.h"
 #include "inspect_command.h"
+#include "retrieval/event_socket.h"
+#include "retrieval/http_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "retrieval/utf8.h"
@@ -164,6 +166,71 @@ TEST(FetchOptionsTest, TheTimeoutMustBePositive) {
   }
 }
 
+TEST(FetchOptionsTest, TheSizeAndTimeLimitsReachTheClient) {
+  CLI::App app;
+  cli::FetchOptions fetch;
+  cli::AddFetchOptions(app, fetch);
+  std::vector<std::string> args = {"kxwsdl", "--max-size", "1000", "--max-time", "7"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  ASSERT_NO_THROW(app.parse(static_cast<int>(argv.size()), argv.data()));
+  WsdlClient client;
+  cli::ApplyFetchOptions(fetch, client);
+  EXPECT_EQ(client.MaxDocumentSize(), 1000u);
+  EXPECT_EQ(client.MaxFetchTime(), std::chrono::seconds(7));
+
+  WsdlClient untouched;
+  cli::ApplyFetchOptions(cli::FetchOptions{}, untouched);
+  EXPECT_EQ(untouched.MaxDocumentSize(), kMaxDocumentBytes);
+  EXPECT_EQ(untouched.MaxDocumentSize(), 268435456u);
+  EXPECT_EQ(untouched.MaxFetchTime(), std::chrono::seconds(300));
+}
+
+TEST(FetchOptionsTest, TheSizeAndTimeLimitsMustBePositiveNumbers) {
+  const std::vector<std::vector<std::string>> rejected = {
+      {"--max-size", "0"},  {"--max-size", "-5"}, {"--max-size", "abc"}, {"--max-time", "0"},
+      {"--max-time", "-1"}, {"--max-time", "x"},  {"--max-time", "99999999999999"},
+  };
+  for (const auto& option : rejected) {
+    SCOPED_TRACE(option[0] + " " + option[1]);
+    CLI::App app;
+    cli::FetchOptions fetch;
+    cli::AddFetchOptions(app, fetch);
+    std::vector<std::string> args = {"kxwsdl", option[0], option[1]};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    EXPECT_THROW(app.parse(static_cast<int>(argv.size()), argv.data()), CLI::ParseError);
+  }
+}
+
+TEST(FetchFailureTextTest, NamesTheLimitThatEndedTheFetch) {
+  const FetchLimits limits{1000, std::chrono::seconds(2)};
+  struct Case {
+    std::int32_t error;
+    FetchLimits limits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kErrorBodyTooLarge, FetchLimits{}, "the document is larger than the limit of 268435456 bytes"},
+      {kErrorBodyTooLarge, limits, "the document is larger than the limit of 1000 bytes"},
+      {kErrorRunTimeExceeded, FetchLimits{}, "no complete answer within 300 seconds"},
+      {kErrorRunTimeExceeded, limits, "no complete answer within 2 seconds"},
+      {kErrorRunTimeExceeded, FetchLimits{1, std::chrono::seconds(1)}, "no complete answer within 1 second"},
+      {kErrorRunTimeExceeded, FetchLimits{1, std::chrono::milliseconds(1500)},
+       "no complete answer within 1500 milliseconds"},
+      {kErrorHeaderLineTooLong, limits, "a header line of the answer is longer than the limit of 65536 bytes"},
+      {kErrorHeaderBlockTooLarge, limits, "the header block of the answer is larger than the limit of 1048576 bytes"},
+      {kErrorOutOfMemory, limits, "not enough memory to hold the document"},
+      {kErrorWaitTimeout, limits, "no answer within the time limit"},
+      {kErrorConnectionRefused, limits, "connection refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(FetchFailureText(c.error, c.limits), c.text);
+  }
+}
+
+// Loading over loopback servers.
 // Loading over loopback servers.
 
 // Short enough that a test never waits long, long enough for a loaded test machine.
@@ -463,6 +530,149 @@ TEST_F(HttpLoadingTest, KxwsdlInspectSendsItsOptionsAndExplainsAFailedFetch) {
   std::ostringstream out2, err2;
   EXPECT_EQ(cli::RunInspect(options, out2, err2), 1);
   EXPECT_EQ(err2.str(), "kxwsdl: " + options.location + ": cannot be read (HTTP status 404)\n");
+}
+
+// The limits of one fetch: size, time and header block, each failing the fetch with words
+// that name it, and each keeping the model the client had.
+TEST_F(HttpLoadingTest, AnAnswerBeyondALimitFailsAndSaysWhich) {
+  const std::string document = ReadFixture("http/service.wsdl");
+  test::ServerScript endlessBody;
+  endlessBody.steps = {{"HTTP/1.0 200 OK\r\n\r\n", 0}};
+  for (int i = 0; i < 16; ++i) endlessBody.steps.push_back({std::string(65536, 'x'), 0});
+  endlessBody.keepOpen = true;
+  test::ServerScript endlessLine = endlessBody;
+  endlessLine.steps.front().bytes = "HTTP/1.0 200 OK\r\nX-Endless: ";
+  test::ServerScript trickle;
+  trickle.steps = test::SplitIntoSteps("HTTP/1.0 200 OK\r\n\r\n" + document, 1, 50);
+  trickle.keepOpen = true;
+  struct Case {
+    const char* description;
+    test::ServerScript answer;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"an endless body", endlessBody, "the document is larger than the limit of 100000 bytes"},
+      {"an endless header line", endlessLine, "a header line of the answer is longer than the limit of 65536 bytes"},
+      {"a trickle", trickle, "no complete answer within 1 second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    test::LoopbackServer server(c.answer);
+    ASSERT_TRUE(server.Started());
+    auto client = ClientWithModel();
+    client->SetMaxDocumentSize(100000);
+    client->SetMaxFetchTime(std::chrono::seconds(1));
+    const WsdlModel* before = client->Model();
+    const std::string location = server.Url("/a.wsdl");
+    EXPECT_FALSE(client->LoadLocation(location));
+    EXPECT_EQ(client->Model(), before);
+    EXPECT_EQ(client->LastFailure().reason, LoadReport::Reason::Unreadable);
+    EXPECT_EQ(client->LastFailure().location, location);
+    EXPECT_EQ(client->LastFailure().detail, c.detail);
+  }
+}
+
+TEST_F(HttpLoadingTest, ADocumentAtTheSizeLimitIsRead) {
+  const std::string document = ReadFixture("http/service.wsdl");
+  test::LoopbackServer server(test::HttpReply("200 OK", document));
+  ASSERT_TRUE(server.Started());
+  WsdlClient client;
+  client.SetTimeout(kTestTimeoutMs);
+  client.SetMaxDocumentSize(document.size());
+  ASSERT_TRUE(client.LoadLocation(server.Url("/a.wsdl")));
+  EXPECT_EQ(ServiceNames(client), u"Fetched ");
+}
+
+TEST_F(HttpLoadingTest, ALocalFileBeyondTheSizeLimitIsRefusedAndKxwsdlSaysSo) {
+  const std::string path = test::DataPath("http/service.wsdl");
+  const std::size_t size = ReadFixture("http/service.wsdl").size();
+  WsdlClient atLimit;
+  atLimit.SetMaxDocumentSize(size);
+  EXPECT_TRUE(atLimit.LoadLocation(test::FileLocation(path)));
+  WsdlClient client;
+  client.SetMaxDocumentSize(size - 1);
+  EXPECT_FALSE(client.LoadLocation(test::FileLocation(path)));
+  EXPECT_EQ(client.Model(), nullptr);
+  EXPECT_EQ(client.LastFailure().reason, LoadReport::Reason::Unreadable);
+  EXPECT_EQ(client.LastFailure().detail,
+            "the document is larger than the limit of " + std::to_string(size - 1) + " bytes");
+
+  cli::InspectOptions options;
+  options.location = path;
+  options.fetch.maxSizeBytes = 10;
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunInspect(options, out, err), 1);
+  EXPECT_EQ(err.str(),
+            "kxwsdl: file://" + path + ": cannot be read (the document is larger than the limit of 10 bytes)\n");
+}
+
+// Nothing from a location reaches the request unescaped: a host that is not a host name
+// is refused before anything is sent, directly or through a proxy.
+TEST_F(HttpLoadingTest, ALocationWithABadHostIsRefusedBeforeAnythingIsSent) {
+  test::LoopbackServer proxy(test::HttpReply("200 OK", ReadFixture("http/service.wsdl")));
+  ASSERT_TRUE(proxy.Started());
+  const std::string hosts[] = {
+      "victim\r\nX-Injected: 1",
+      "victim&#13;&#10;X-Injected:1",
+      "victim\n",
+      "victim\r",
+      "vic tim",
+      "user@127.0.0.1",
+      "127.0.0.1@evil",
+      "victim%0d%0a",
+      "",
+      std::string("victim\0", 7),
+      "caf\xC3\xA9",
+  };
+  for (const bool throughProxy : {true, false}) {
+    if (throughProxy) {
+      settings_.UseLoopbackProxy(proxy.Port());
+    } else {
+      settings_.Set("UseProxy", "NO");
+    }
+    for (const std::string& host : hosts) {
+      SCOPED_TRACE(testing::Message() << (throughProxy ? "through the proxy: " : "direct: ") << host);
+      const std::string location = "http://" + host + "/a.wsdl";
+      auto client = ClientWithModel();
+      const WsdlModel* before = client->Model();
+      EXPECT_FALSE(client->LoadLocation(location));
+      EXPECT_EQ(client->Model(), before);
+      EXPECT_EQ(client->LastFailure().reason, LoadReport::Reason::Unreadable);
+      EXPECT_EQ(client->LastFailure().location, location);
+      EXPECT_EQ(client->LastFailure().detail, "invalid host name in location");
+    }
+  }
+  EXPECT_EQ(proxy.Connections(), 0u);
+}
+
+TEST_F(HttpLoadingTest, ThroughAProxyTheRequestBytesOfACleanLocationAreExact) {
+  struct Case {
+    const char* location;
+    const char* request;
+  };
+  const Case cases[] = {
+      {"http://Origin-1.example:8080/svc/a b.wsdl?x=1&y=%41#f",
+       "GET http://Origin-1.example:8080/svc/a+b.wsdl?x=1&y=%2541%23f HTTP/1.0\r\n"
+       "Host: Origin-1.example:{port}\r\nUser-Agent: KX Proxy generator for WSDL\r\n\r\n"},
+      {"http://origin.example:80\r\nX-Injected: 1/a.wsdl\r\nX-Too: 2",
+       "GET http://origin.example:80%0D%0AX-Injected:+1/a.wsdl%0D%0AX-Too:+2 HTTP/1.0\r\n"
+       "Host: origin.example:{port}\r\nUser-Agent: KX Proxy generator for WSDL\r\n\r\n"},
+      {"http://[::1]:8080/a.wsdl",
+       "GET http://%5B::1%5D:8080/a.wsdl HTTP/1.0\r\n"
+       "Host: [::1]:{port}\r\nUser-Agent: KX Proxy generator for WSDL\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    test::LoopbackServer proxy(test::HttpReply("200 OK", ReadFixture("http/service.wsdl")));
+    ASSERT_TRUE(proxy.Started());
+    settings_.UseLoopbackProxy(proxy.Port());
+    WsdlClient client;
+    client.SetTimeout(kTestTimeoutMs);
+    ASSERT_TRUE(client.LoadLocation(c.location));
+    std::string expected = c.request;
+    expected.replace(expected.find("{port}"), 6, std::to_string(proxy.Port()));
+    EXPECT_EQ(proxy.Request(), expected);
+  }
 }
 
 }  // namespace

@@ -153,3 +153,32 @@ TEST(ReferenceLoadingTest, TheReportNamesTheDocumentThatFailed) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+// The size limit the host sets holds for the documents its description references too.
+TEST(ReferenceLoadingLimitsTest, TheHostsSizeLimitHoldsForReferencedDocuments) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_reference_limits";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "main.wsdl", std::ios::binary)
+      << "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/'><import namespace='urn:b' location='big.wsdl'/>"
+         "</definitions>";
+  std::ofstream(folder / "big.wsdl", std::ios::binary)
+      << "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/'>" << std::string(4096, ' ') << "</definitions>";
+  const std::string main = test::FileLocation((folder / "main.wsdl").generic_string());
+  WsdlClient unlimited;
+  EXPECT_TRUE(unlimited.LoadLocation(main));
+  WsdlClient limited;
+  limited.SetMaxDocumentSize(1024);
+  try {
+    limited.LoadLocation(main);
+    ADD_FAILURE() << "no fault";
+  } catch (const ZRWebServicesDescFault& fault) {
+    EXPECT_EQ(EncodeUtf8(fault.Message()), "Unable to process document referenced in 'import' element.");
+  }
+  EXPECT_EQ(limited.LastFailure().detail, "the document is larger than the limit of 1024 bytes");
+}
+
+}  // namespace
+}  // namespace kx

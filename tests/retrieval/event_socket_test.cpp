@@ -4,7 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,10 @@ class RecordingSocket : public EventSocket {
   bool answerWritable = true;
   bool receiveOnReadable = true;
   std::string sendOnConnected;
+  // Ends the exchange as failed with this error on a readable event (0: does not).
+  std::int32_t abortOnReadable = 0;
+  // Called on a readable event, to throw from inside the event loop.
+  std::function<void()> failOnReadable;
   // Run again from inside OnConnected, to see the busy guard.
   bool runAgainOnConnected = false;
   bool nestedResult = true;
@@ -61,6 +69,8 @@ class RecordingSocket : public EventSocket {
   }
   bool OnReadable() override {
     operations.push_back("readable");
+    if (failOnReadable) failOnReadable();
+    if (abortOnReadable != 0) return Abort(abortOnReadable);
     if (receiveOnReadable) {
       char buffer[4];
       std::size_t count = 0;
@@ -207,6 +217,82 @@ TEST(EventSocketTest, EndsWithTheRightResultErrorAndOperations) {
     EXPECT_EQ(h.socket->operations, c.expectedOperations);
     EXPECT_FALSE(h.socket->Busy());
     EXPECT_EQ(h.log->Count("Close"), c.socketClosed ? 1 : 0);
+  }
+}
+
+// With an overall limit each wait lasts at most the time left; a wait cut short by it
+// fails the run as past the limit, one that ends at its own limit as a wait timeout.
+TEST(EventSocketTest, EachWaitLastsAtMostTheTimeLeftOfTheRun) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* description;
+    std::int32_t timeoutMs;
+    std::optional<milliseconds> maxRunTime;
+    std::int32_t longestWait;  // the waits all last at most this, and more than half of it
+    std::int32_t error;
+  };
+  const Case cases[] = {
+      {"the time left is shorter", 60000, milliseconds(2000), 2000, kErrorRunTimeExceeded},
+      {"the time left is shorter than a wait without limit", -1, milliseconds(2000), 2000, kErrorRunTimeExceeded},
+      {"the wait limit is shorter", 200, milliseconds(600000), 200, kErrorWaitTimeout},
+      {"no overall limit", 200, std::nullopt, 200, kErrorWaitTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Harness h(0, c.timeoutMs);
+    h.socket->SetMaxRunTime(c.maxRunTime);
+    h.fake->waits.push_back(EventsWait(kSocketConnectEvent));
+    EXPECT_FALSE(h.socket->Run(0x7F000001, 80));
+    EXPECT_EQ(h.socket->LastError(), c.error);
+    ASSERT_EQ(h.log->waitTimeouts.size(), 2u);
+    for (const std::int32_t wait : h.log->waitTimeouts) {
+      EXPECT_LE(wait, c.longestWait);
+      EXPECT_GT(wait, c.longestWait / 2);
+    }
+    EXPECT_EQ(h.log->Count("Close"), 1);
+  }
+}
+
+TEST(EventSocketTest, ARunWithoutTimeLeftFailsBeforeItsFirstWait) {
+  Harness h;
+  h.socket->SetMaxRunTime(std::chrono::milliseconds(0));
+  h.fake->waits.push_back(EventsWait(kSocketConnectEvent));
+  EXPECT_FALSE(h.socket->Run(0x7F000001, 80));
+  EXPECT_EQ(h.socket->LastError(), kErrorRunTimeExceeded);
+  EXPECT_EQ(h.log->Count("Wait"), 0);
+  EXPECT_EQ(h.log->Count("Close"), 1);
+  EXPECT_FALSE(h.socket->Busy());
+}
+
+// An event operation that aborts, or throws, fails the run with its error, in the loop
+// and in the drain after the peer closed.
+TEST(EventSocketTest, AnAbortingOrThrowingOperationFailsTheRun) {
+  struct Case {
+    const char* description;
+    std::uint32_t readEvent;  // the event that makes the operation run
+    std::int32_t abortError;
+    std::function<void()> failure;
+    std::int32_t expectedError;
+  };
+  const Case cases[] = {
+      {"abort on a read event", kSocketReadEvent, 4242, nullptr, 4242},
+      {"abort in the drain", kSocketCloseEvent, 4242, nullptr, 4242},
+      {"out of memory", kSocketReadEvent, 0, [] { throw std::bad_alloc(); }, kErrorOutOfMemory},
+      {"a string beyond its largest size", kSocketReadEvent, 0, [] { throw std::length_error("x"); },
+       kErrorOutOfMemory},
+      {"another exception", kSocketCloseEvent, 0, [] { throw std::runtime_error("x"); }, kErrorEventOperationFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Harness h;
+    h.socket->abortOnReadable = c.abortError;
+    h.socket->failOnReadable = c.failure;
+    h.fake->waits = {EventsWait(kSocketConnectEvent), EventsWait(c.readEvent), EventsWait(kSocketCloseEvent)};
+    EXPECT_FALSE(h.socket->Run(0x7F000001, 80));
+    EXPECT_EQ(h.socket->LastError(), c.expectedError);
+    EXPECT_EQ(h.log->Count("Close"), 1);
+    EXPECT_FALSE(h.socket->Busy());
+    EXPECT_EQ(h.socket->operations, (std::vector<std::string>{"connected", "readable"}));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,12 @@ struct FakeSend {
   std::int32_t error = 0;
 };
 
-// A piece one receive call hands out, or the error it fails with.
+// A piece one receive call hands out, or the error it fails with, or (outOfMemory) the
+// allocation failure it throws, standing for one in the code that gathers the answer.
 struct FakePiece {
   std::string bytes;
   std::int32_t error = 0;
+  bool outOfMemory = false;
 };
 
 class FakeSocketEvents final : public platform::SocketEvents {
@@ -110,6 +113,10 @@ class FakeSocketEvents final : public platform::SocketEvents {
     count = 0;
     if (incoming.empty()) return receiveWhenEmpty;
     FakePiece& piece = incoming.front();
+    if (piece.outOfMemory) {
+      incoming.pop_front();
+      throw std::bad_alloc();
+    }
     if (piece.error != 0) {
       const std::int32_t error = piece.error;
       incoming.pop_front();

@@ -347,6 +347,70 @@ TEST(HttpClientTest, ReceivesInChunksOfTheFixedSize) {
   EXPECT_EQ(c.log->Count("Receive"), 3);
 }
 
+// Where the answer must stop: a body at its limit is read, one byte more fails the
+// exchange, and so does a header line or a header block beyond its limit.
+TEST(HttpClientTest, AnAnswerBeyondItsLimitsFailsTheExchange) {
+  const std::string status = "HTTP/1.0 200 OK\r\n";
+  const std::string longestLine = "X-Long: " + std::string(kMaxHeaderLineBytes - 8, 'a');
+  std::string manyLines;
+  while (manyLines.size() <= kMaxHeaderBlockBytes) manyLines += "X-Line: " + std::string(1000, 'b') + "\r\n";
+  struct Case {
+    const char* description;
+    std::vector<std::string> pieces;
+    std::uint64_t maxBody;
+    std::int32_t error;  // 0: the exchange succeeds
+  };
+  const Case cases[] = {
+      {"a body at the limit", {status + "\r\n", "0123456789"}, 10, 0},
+      {"a body one byte beyond", {status + "\r\n01234", "567890"}, 10, kErrorBodyTooLarge},
+      {"a body beyond in the piece that ends the header block", {status + "\r\n01234567890"}, 10,
+       kErrorBodyTooLarge},
+      {"an empty body with a zero limit", {status + "\r\n"}, 0, 0},
+      {"an HTTP/0.9 answer beyond", {"<definitions>\n", "</definitions>"}, 20, kErrorBodyTooLarge},
+      {"a header line at the limit", {status + longestLine + "\r\n\r\nbody"}, 10, 0},
+      {"a header line at the limit, its CR LF apart", {status + longestLine + "\r", "\n\r\nbody"}, 10, 0},
+      {"a header line one byte beyond", {status + longestLine + "a\r\n\r\nbody"}, 10, kErrorHeaderLineTooLong},
+      {"a header line without end", {status + longestLine, "aa"}, 10, kErrorHeaderLineTooLong},
+      {"a status line without end", {std::string(kMaxHeaderLineBytes + 2, 'H')}, 10, kErrorHeaderLineTooLong},
+      {"header lines without end", {status, manyLines}, 10, kErrorHeaderBlockTooLarge},
+      {"header lines without end, then one unfinished",
+       {status + manyLines.substr(0, kMaxHeaderBlockBytes - 1000), std::string(2000, 'c')}, 10,
+       kErrorHeaderBlockTooLarge},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.description);
+    Canned c;
+    c.client->SetMaxBodyBytes(cs.maxBody);
+    c.Reply(cs.pieces);
+    EXPECT_EQ(c.Get(), cs.error == 0);
+    EXPECT_EQ(c.client->LastError(), cs.error);
+    EXPECT_EQ(c.log->Count("Close"), 1);
+    if (cs.error == 0) {
+      EXPECT_LE(c.client->Body().size(), cs.maxBody);
+    }
+  }
+}
+
+TEST(HttpClientTest, TheBodyLimitIsTheDocumentLimitByDefault) {
+  Canned c;
+  EXPECT_EQ(c.client->MaxBodyBytes(), kMaxDocumentBytes);
+  EXPECT_EQ(c.client->MaxRunTime(), kDefaultMaxFetchTime);
+}
+
+TEST(HttpClientTest, RunningOutOfMemoryFailsTheExchangeAndClosesTheSocket) {
+  Canned c;
+  c.fake->incoming = {FakePiece{"HTTP/1.0 200 OK\r\n\r\npart"}, FakePiece{"", 0, true}};
+  c.fake->waits = ExchangeWaits(2);
+  EXPECT_FALSE(c.Get());
+  EXPECT_EQ(c.client->LastError(), kErrorOutOfMemory);
+  EXPECT_EQ(c.log->Count("Close"), 1);
+  EXPECT_FALSE(c.client->Busy());
+  // The client stays usable.
+  c.Reply({"HTTP/1.0 200 OK\r\n\r\nagain"});
+  ASSERT_TRUE(c.Get());
+  EXPECT_EQ(c.client->Body(), "again");
+}
+
 // ---- Real exchanges over loopback with the platform's sockets. ----
 
 constexpr std::int32_t kLoopbackTimeoutMs = 5000;
@@ -422,6 +486,35 @@ TEST(HttpClientLoopbackTest, ReadsALargeBodyWhole) {
   EXPECT_EQ(client.StatusCode(), 200);
   EXPECT_EQ(client.Body().size(), body.size());
   EXPECT_TRUE(client.Body() == body);
+}
+
+TEST(HttpClientLoopbackTest, AServerTricklingBytesIsCutOffAtTheOverallLimit) {
+  // Each byte comes well within the limit of each wait; only the limit of the whole
+  // exchange ends it.
+  test::ServerScript script;
+  script.steps = test::SplitIntoSteps("HTTP/1.0 200 OK\r\n\r\n" + std::string(100000, 'x'), 1, 20);
+  script.keepOpen = true;
+  test::LoopbackServer server(script);
+  ASSERT_TRUE(server.Started());
+  HttpClient client(80, kLoopbackTimeoutMs);
+  client.SetMaxRunTime(std::chrono::seconds(1));
+  EXPECT_FALSE(client.Get(server.Port(), "GET", "127.0.0.1", "/", "", "", ""));
+  EXPECT_EQ(client.LastError(), kErrorRunTimeExceeded);
+  EXPECT_LT(client.Body().size(), 100000u);
+}
+
+TEST(HttpClientLoopbackTest, AnEndlessBodyIsCutOffAtTheLimit) {
+  test::ServerScript script;
+  script.steps = {{"HTTP/1.0 200 OK\r\n\r\n", 0}};
+  for (int i = 0; i < 64; ++i) script.steps.push_back({std::string(65536, 'y'), 0});
+  script.keepOpen = true;
+  test::LoopbackServer server(script);
+  ASSERT_TRUE(server.Started());
+  HttpClient client(80, kLoopbackTimeoutMs);
+  client.SetMaxBodyBytes(1000000);
+  EXPECT_FALSE(client.Get(server.Port(), "GET", "127.0.0.1", "/", "", "", ""));
+  EXPECT_EQ(client.LastError(), kErrorBodyTooLarge);
+  EXPECT_LE(client.Body().size(), 1000000u);
 }
 
 TEST(HttpClientLoopbackTest, ConnectsToLocalhostInCapitalsWithoutALookup) {

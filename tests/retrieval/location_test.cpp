@@ -125,6 +125,10 @@ TEST(SplitHttpLocationTest, SplitsHostPortAndPath) {
       {"text before the prefix", "xyzhttp://h/a.wsdl", "h", 80, "/a.wsdl"},
       {"empty host", "http:///a", "", 80, "/a"},
       {"backslash is not a path separator", "http://h\\a", "h\\a", 80, "/"},
+      {"IPv6 literal", "http://[::1]/a", "[::1]", 80, "/a"},
+      {"IPv6 literal with a port", "http://[fe80::1:2]:8080/a", "[fe80::1:2]", 8080, "/a"},
+      {"IPv6 literal without its closing bracket", "http://[::1/a", "[", 0, "/a"},
+      {"brackets not first are no literal", "http://h[::1]:81/a", "h[", 0, "/a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -132,6 +136,46 @@ TEST(SplitHttpLocationTest, SplitsHostPortAndPath) {
     EXPECT_EQ(split.host, c.host);
     EXPECT_EQ(split.port, c.port);
     EXPECT_EQ(split.path, c.path);
+  }
+}
+
+TEST(IsValidHostNameTest, AcceptsHostNamesAndBracketedIPv6LiteralsOnly) {
+  struct Case {
+    const char* description;
+    std::string host;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"name", "example.com", true},
+      {"letters of both cases, digits and dashes", "Web-01.Example.ORG", true},
+      {"dotted address", "127.0.0.1", true},
+      {"single letter", "h", true},
+      {"trailing dot", "h.", true},
+      {"IPv6 literal", "[::1]", true},
+      {"IPv6 literal with an IPv4 tail", "[::FFFF:192.168.0.1]", true},
+      {"empty", "", false},
+      {"CR LF and another header", "victim\r\nX-Injected: 1", false},
+      {"CR alone", "victim\r", false},
+      {"LF alone", "victim\n", false},
+      {"blank", "vic tim", false},
+      {"tab", "victim\t", false},
+      {"zero byte", std::string("victim\0x", 8), false},
+      {"credentials", "user:pw@victim", false},
+      {"at sign", "evil@victim", false},
+      {"percent escape", "victim%0D%0A", false},
+      {"underscore", "under_score", false},
+      {"byte above 0x7F", "caf\xC3\xA9", false},
+      {"colon", "h:80", false},
+      {"backslash", "h\\a", false},
+      {"empty brackets", "[]", false},
+      {"unclosed bracket", "[::1", false},
+      {"letters beyond hex in brackets", "[::g]", false},
+      {"CR LF in brackets", "[::1\r\n]", false},
+      {"text after the brackets", "[::1]x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(IsValidHostName(c.host), c.valid);
   }
 }
 

@@ -1,5 +1,9 @@
-// The HTTP options on the command line and their way into the client.
+// The fetch options on the command line and their way into the client.
 #include "fetch_options.h"
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +17,12 @@ void AddFetchOptions(CLI::App& command, FetchOptions& fetch) {
       ->allow_extra_args(false);
   command.add_option("--timeout", fetch.timeoutMs, "The time limit of each network wait, in milliseconds")
       ->check(CLI::PositiveNumber);
+  command.add_option("--max-size", fetch.maxSizeBytes, "The largest document read, in bytes (default: 268435456)")
+      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+  command
+      .add_option("--max-time", fetch.maxTimeSeconds,
+                  "The time limit of a whole fetch over HTTP, in seconds (default: 300)")
+      ->check(CLI::Range(std::int64_t{1}, kMaxFetchTimeSeconds));
 }
 
 std::string ExtraHeadersText(const std::vector<std::string>& headers) {
@@ -25,6 +35,8 @@ void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client) {
   if (fetch.userAgent) client.SetUserAgent(*fetch.userAgent);
   if (!fetch.headers.empty()) client.SetExtraHeaders(ExtraHeadersText(fetch.headers));
   if (fetch.timeoutMs) client.SetTimeout(*fetch.timeoutMs);
+  if (fetch.maxSizeBytes) client.SetMaxDocumentSize(static_cast<std::uint64_t>(*fetch.maxSizeBytes));
+  if (fetch.maxTimeSeconds) client.SetMaxFetchTime(std::chrono::seconds(*fetch.maxTimeSeconds));
 }
 
 }  // namespace kx::cli

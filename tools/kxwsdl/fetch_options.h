@@ -1,5 +1,6 @@
-// The HTTP settings of the commands that read a description: the user agent, extra
-// header lines and the time limit of each wait, given to the client before it loads.
+// The fetch settings of the commands that read a description: the user agent, extra
+// header lines, the time limit of each wait, the size limit of a document and the time
+// limit of a whole fetch, given to the client before it loads.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,19 @@ struct FetchOptions {
   std::optional<std::string> userAgent;
   std::vector<std::string> headers;  // complete header lines, without their line end
   std::optional<std::int32_t> timeoutMs;
+  // Signed, so that a negative number is refused rather than wrapped.
+  std::optional<std::int64_t> maxSizeBytes;
+  std::optional<std::int64_t> maxTimeSeconds;
 };
+
+// The largest --max-time, in seconds: a century, well inside the milliseconds the client
+// counts in.
+inline constexpr std::int64_t kMaxFetchTimeSeconds = 100ll * 366 * 24 * 60 * 60;
 
 // AddFetchOptions()
 //
-// Adds --user-agent TEXT, --header LINE (repeatable) and --timeout MS to the command.
+// Adds --user-agent TEXT, --header LINE (repeatable), --timeout MS, --max-size BYTES and
+// --max-time SECONDS to the command.
 void AddFetchOptions(CLI::App& command, FetchOptions& fetch);
 
 // ExtraHeadersText()

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
+
+#include "platform/regular_file.h"
 
 namespace kx::platform {
 namespace {
@@ -46,14 +47,11 @@ ProxyValue ReadProxyValue(const std::string& valueName) {
   if (!std::filesystem::is_directory(key, error)) return {};
   ProxyValue value{true, {}};
   if (valueName.empty() || valueName.find_first_of("/\\") != std::string::npos) return value;
-  std::ifstream file(key / valueName, std::ios::binary);
-  if (!file) return value;
-  // One byte more than a value may hold tells a value that is too long.
-  char data[kProxyValueCapacity];
-  file.read(data, sizeof data);
-  const auto count = static_cast<std::size_t>(file.gcount());
-  if (count + 1 > kProxyValueCapacity) return value;
-  value.text = ProxyValueText(std::string_view(data, count));
+  // A value holds at most one byte less than the room, which keeps its terminator; a
+  // longer one reads as empty, as does a value file that is not a regular file.
+  const FileReadResult file = ReadRegularFile((key / valueName).string(), kProxyValueCapacity - 1);
+  if (file.status != FileReadStatus::Read) return value;
+  value.text = ProxyValueText(file.bytes);
   return value;
 }
 

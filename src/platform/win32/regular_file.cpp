@@ -1,0 +1,81 @@
+// Regular files only: the name is opened through the narrow-character call (the same
+// code page the C runtime's fopen uses), and only a disk file is read. A named pipe, a
+// console or another device answers a different file type and is refused; a directory
+// does not open without backup semantics.
+#include "platform/regular_file.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace kx::platform {
+namespace {
+
+// The most one ReadFile call is asked for.
+constexpr DWORD kReadPieceBytes = 1u << 20;
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Reads until the end of the file; a file that grows past the limit while it is read is
+// too large.
+FileReadStatus ReadAll(HANDLE file, std::uint64_t reportedSize, std::uint64_t maxBytes, std::string& bytes) {
+  bytes.reserve(static_cast<std::size_t>(reportedSize));
+  std::string piece(kReadPieceBytes, '\0');
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file, piece.data(), kReadPieceBytes, &count, nullptr)) return FileReadStatus::Unreadable;
+    if (count == 0) return FileReadStatus::Read;
+    if (bytes.size() + count > maxBytes) return FileReadStatus::TooLarge;
+    bytes.append(piece.data(), count);
+  }
+}
+
+}  // namespace
+
+FileReadResult ReadRegularFile(const std::string& fileName, std::uint64_t maxBytes) {
+  FileReadResult result;
+  const Handle file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return result;
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return result;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return result;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return result;
+  if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    result.status = FileReadStatus::TooLarge;
+    return result;
+  }
+  try {
+    result.status = ReadAll(file.Get(), static_cast<std::uint64_t>(size.QuadPart), maxBytes, result.bytes);
+  } catch (const std::bad_alloc&) {
+    result.status = FileReadStatus::OutOfMemory;
+  } catch (const std::length_error&) {
+    result.status = FileReadStatus::OutOfMemory;
+  }
+  if (result.status != FileReadStatus::Read) std::string().swap(result.bytes);
+  return result;
+}
+
+}  // namespace kx::platform
