@@ -21,7 +21,7 @@ class LoggingHandler : public ElementHandler {
   LoggingHandler(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
 
   ElementHandler* CreateChild(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
-                              const AttributeMap& attributes, const PrefixMap& prefixes) override {
+                              const AttributeMap& attributes, const PrefixScope& prefixes) override {
     std::string line = name_ + ".create " + EncodeUtf8(local);
     if (const auto type = attributes.FindValue(ns + local + u"type")) {
       const auto resolved = ResolveQualifiedValue(*type, prefixes);
@@ -91,14 +91,14 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
 }
 
 TEST(DocumentHandlerTest, ValueWithoutColonNeedsADefaultNamespace) {
-  PrefixMap prefixes;
+  PrefixScope prefixes;
   EXPECT_FALSE(ResolveQualifiedValue(u"plain", prefixes));
-  prefixes[u"p"] = u"P";
+  prefixes = prefixes.Declare({{u"p", u"P"}});
   EXPECT_FALSE(ResolveQualifiedValue(u"q:x", prefixes));
   EXPECT_EQ(ResolveQualifiedValue(u"p:x:y", prefixes), (QualifiedName{u"P", u"x:y"}));
   EXPECT_EQ(ResolveQualifiedValue(u"xml:lang", prefixes),
             (QualifiedName{u"http://www.w3.org/XML/1998/namespace", u"lang"}));
-  prefixes[u""] = u"";
+  prefixes = prefixes.Declare({{u"", u""}});
   EXPECT_EQ(ResolveQualifiedValue(u"plain", prefixes), (QualifiedName{u"", u"plain"}));
 }
 
@@ -114,7 +114,7 @@ TEST(DocumentHandlerTest, SkipsTheWholeDocumentWithoutARootHandler) {
 TEST(DocumentHandlerTest, FaultsFromHandlersPassThroughTheReader) {
   struct Thrower : ElementHandler {
     ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                                const AttributeMap&, const PrefixMap&) override {
+                                const AttributeMap&, const PrefixScope&) override {
       throw std::u16string(u"fault");
     }
   } thrower;
