@@ -3,6 +3,7 @@
 #include "xml/prefix_scope.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kx {
 
@@ -72,14 +73,6 @@ void PrefixScope::ForEachAbove(const PrefixScope& base, const Visitor& visit) co
     for (const PrefixBinding& binding : link->own) inForce.try_emplace(&binding.prefix, &binding.namespaceUri);
   }
   for (const auto& [prefix, uri] : inForce) visit(*prefix, *uri);
-}
-
-PrefixMap PrefixScope::ToMap() const {
-  PrefixMap map;
-  ForEach([&map](const std::u16string& prefix, const std::u16string& uri) {
-    map.emplace_hint(map.end(), prefix, uri);
-  });
-  return map;
 }
 
 }  // namespace kx

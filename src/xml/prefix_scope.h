@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,10 +14,7 @@
 
 namespace kx {
 
-// Prefix → namespace URI in prefix order; the empty prefix stands for the default
-// namespace.
-using PrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
-
+// One declaration; the empty prefix stands for the default namespace.
 struct PrefixBinding {
   std::u16string prefix;
   std::u16string namespaceUri;
@@ -51,9 +47,6 @@ class PrefixScope {
   // The same for the bindings declared in the links above base, a scope on this one's
   // chain (the empty scope for all), each as the innermost of those links declares it.
   void ForEachAbove(const PrefixScope& base, const Visitor& visit) const;
-
-  // Every binding in scope, as ForEach visits them.
-  PrefixMap ToMap() const;
 
   // Two scopes are the same object when they share their innermost link.
   const void* Identity() const { return link_.get(); }

@@ -90,6 +90,34 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
   EXPECT_EQ(seen, creates);
 }
 
+// Without a declaration the empty prefix is bound at the root; an element that binds it
+// itself unbinds it when it ends, until an element changes the default namespace again.
+TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixEndsWithAnElementThatDeclaredIt) {
+  struct Case {
+    const char* label;
+    std::string document;
+    std::vector<std::string> types;
+  };
+  const Case cases[] = {
+      {"bound at the root", "<kdoc><kpart type='plain'/></kdoc>", {"kdoc.create kpart type={}plain"}},
+      {"ended by a sibling's default namespace", "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type=unresolved"}},
+      {"a declared default comes back", "<kdoc xmlns='D'><kx xmlns='E'/><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type={D}plain"}},
+      {"other declarations leave it",
+       "<kdoc><kx xmlns:t='T'/><kpart type='plain'/><kc xmlns=''><kd type='plain'/></kc><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type={}plain", "kc.create kd type={}plain", "kdoc.create kpart type=unresolved"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> seen;
+    for (const auto& line : Dispatch(c.document)) {
+      if (line.find(" type=") != std::string::npos) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, c.types);
+  }
+}
+
 TEST(DocumentHandlerTest, ValueWithoutColonNeedsADefaultNamespace) {
   PrefixScope prefixes;
   EXPECT_FALSE(ResolveQualifiedValue(u"plain", prefixes));
