@@ -28,7 +28,17 @@ void SortKeepingLast(std::vector<PrefixBinding>& bindings) {
   bindings.erase(kept, bindings.end());
 }
 
+// Most links hold a handful of bindings, where comparing for equality (mostly settled by
+// the lengths) beats a binary search; the root of a document may hold thousands.
+constexpr std::size_t kMaxLinearSearch = 8;
+
 const PrefixBinding* FindOwn(const std::vector<PrefixBinding>& own, std::u16string_view prefix) {
+  if (own.size() <= kMaxLinearSearch) {
+    for (const PrefixBinding& binding : own) {
+      if (binding.prefix == prefix) return &binding;
+    }
+    return nullptr;
+  }
   const auto it = std::lower_bound(own.begin(), own.end(), prefix,
                                    [](const PrefixBinding& b, std::u16string_view p) { return b.prefix < p; });
   return it != own.end() && it->prefix == prefix ? &*it : nullptr;
