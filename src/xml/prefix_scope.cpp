@@ -1,5 +1,6 @@
-// Prefix scopes as chains of links. A lookup walks the chain from the innermost link
-// with a binary search in each; a chain is no longer than the elements are deep.
+// Prefix scopes as chains of links. A lookup walks the chain from the innermost link and
+// searches each; a chain has at most one link per element from the root down, so it is
+// bounded by the reader's depth limit.
 #include "xml/prefix_scope.h"
 
 #include <algorithm>
