@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codegen/identifier_rules.h"
+#include "codegen/type_prefix_collector.h"
 #include "component/fault.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
@@ -211,10 +212,8 @@ const std::u16string* HostTypeOf(std::u16string_view xsdLocalName) {
 }
 
 void BuildTypePrefixMap(WsdlDefinitions& definitions) {
-  UriPrefixMap& prefixesByUri = definitions.MutablePrefixesByUri();
-  for (const auto& [targetNamespace, schema] : definitions.Types().Schemas().schemas) {
-    for (const auto& [prefix, uri] : schema->prefixes) prefixesByUri.try_emplace(uri, prefix);
-  }
+  TypePrefixCollector collector(definitions.MutablePrefixesByUri());
+  for (const auto& [targetNamespace, schema] : definitions.Types().Schemas().schemas) collector.Add(schema->prefixes);
 }
 
 std::u16string PrefixOf(const WsdlDefinitions& definitions, std::u16string_view namespaceUri) {

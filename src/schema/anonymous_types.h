@@ -28,7 +28,7 @@ class AnonymousTypes {
   // The handler for a `complexType` or `simpleType` child in an XML Schema namespace,
   // appended to the matching list; null for anything else.
   ElementHandler* CreateAnonymousType(const std::u16string& namespaceUri, const std::u16string& localName,
-                                      const AttributeMap& attributes, const PrefixMap& prefixes);
+                                      const AttributeMap& attributes, const PrefixScope& prefixes);
 };
 
 }  // namespace kx

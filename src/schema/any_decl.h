@@ -14,10 +14,10 @@ class AnyDecl final : public ElementHandler {
   AnyDecl& operator=(const AnyDecl&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string id;
   // The `namespace` attribute as written (not the handler namespace, which stays empty).

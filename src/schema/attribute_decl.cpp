@@ -14,7 +14,7 @@ AnonymousTypes::~AnonymousTypes() = default;
 
 ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namespaceUri,
                                                     const std::u16string& localName,
-                                                    const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                                    const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"complexType") {
     ComplexTypeDecl* type = Append(anonymousComplexTypes);
@@ -31,11 +31,11 @@ ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namesp
 
 ElementHandler* AttributeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                            const std::u16string&, const AttributeMap& attributes,
-                                           const PrefixMap& prefixes) {
+                                           const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }
 
-void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [ref, found, type] = FindAttributes<3>(attributes, u"attribute", {u"ref", u"name", u"type"});
   if (ref != nullptr) {
     QualifiedName resolved = Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
@@ -57,7 +57,7 @@ void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixM
   }
 }
 
-void ArrayTypeAttribute::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void ArrayTypeAttribute::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   AttributeDecl::ReadAttributes(attributes, prefixes);
   // The qualified attribute's key is its namespace followed by its local name.
   const std::u16string* value = attributes.FindValue(ns::kWsdl, std::u16string_view(), u"arrayType");

@@ -16,8 +16,8 @@ class AttributeDecl : public ElementHandler, public AnonymousTypes {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   bool isRef = false;
   std::u16string refName;
@@ -34,7 +34,7 @@ class ArrayTypeAttribute final : public AttributeDecl {
  public:
   ArrayTypeAttribute() = default;
 
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string itemTypeNamespace;
   std::u16string itemTypeName;   // "string" for xsd:string[], "Row[]" for tns:Row[][]

@@ -17,7 +17,7 @@ bool IsModelGroupName(std::u16string_view localName) {
 
 ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                const std::u16string&, const AttributeMap& attributes,
-                                               const PrefixMap& prefixes) {
+                                               const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
   if (localName != u"attribute") return nullptr;
@@ -36,7 +36,7 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
   return attribute;
 }
 
-void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* base = FindAttribute(attributes, elementName_, u"base");
   if (base == nullptr) return;
   std::optional<QualifiedName> resolved = ResolveQualifiedValue(*base, prefixes);
@@ -50,7 +50,7 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
 
 ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
-                                          const PrefixMap& prefixes) {
+                                          const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"restriction") {
     derivation = u"res";
@@ -67,7 +67,7 @@ ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, co
 
 ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                              const std::u16string&, const AttributeMap& attributes,
-                                             const PrefixMap& prefixes) {
+                                             const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
   if (localName == u"complexContent" || localName == u"simpleContent") {
@@ -83,7 +83,7 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
   return nullptr;
 }
 
-void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {

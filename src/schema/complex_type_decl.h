@@ -23,8 +23,8 @@ class ContentDerivation final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string baseName;
   std::u16string baseNamespace;
@@ -46,7 +46,7 @@ class ContentModel final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   bool IsExtension() const { return derivation == u"ext"; }
 
@@ -63,8 +63,8 @@ class ComplexTypeDecl final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string name;  // empty for an anonymous complex type
   std::u16string baseName;

@@ -9,11 +9,11 @@ using namespace schema_reading;
 
 ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
-                                              const PrefixMap& prefixes) {
+                                              const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }
 
-void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, ref, type, minimum, maximum] =
       FindAttributes<5>(attributes, u"element", {u"name", u"ref", u"type", u"minOccurs", u"maxOccurs"});
   if (found != nullptr) {

@@ -18,8 +18,8 @@ class LocalElementDecl final : public ElementHandler, public AnonymousTypes {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string name;  // for a reference, the local part of `ref`
   bool isRef = false;

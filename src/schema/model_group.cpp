@@ -10,7 +10,7 @@ using namespace schema_reading;
 
 ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                         const std::u16string&, const AttributeMap& attributes,
-                                        const PrefixMap& prefixes) {
+                                        const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"element") {
     LocalElementDecl* element = Append(elements);

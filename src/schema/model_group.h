@@ -19,7 +19,7 @@ class ModelGroup final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   // The group's own elements, then those of the nested groups in order (depth first).
   // Computed on first use and kept; the records are owned by the groups.

@@ -9,11 +9,11 @@ using namespace schema_reading;
 
 ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                const std::u16string&, const AttributeMap& attributes,
-                                               const PrefixMap& prefixes) {
+                                               const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }
 
-void SchemaElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SchemaElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, type] = FindAttributes<2>(attributes, u"element", {u"name", u"type"});
   if (found == nullptr) Fail(u"Required attribute 'name' missing on element: 'element'.");
   name = *found;

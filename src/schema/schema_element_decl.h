@@ -17,8 +17,8 @@ class SchemaElementDecl final : public ElementHandler, public AnonymousTypes {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string name;
   std::u16string typeName;       // empty without `type`

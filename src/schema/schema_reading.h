@@ -74,7 +74,7 @@ inline const std::u16string* FindAttribute(const AttributeMap& attributes, std::
 }
 
 // Resolves a qualified-name value, or fails with the text naming the attribute.
-inline QualifiedName Resolve(const std::u16string& value, const PrefixMap& prefixes,
+inline QualifiedName Resolve(const std::u16string& value, const PrefixScope& prefixes,
                              std::u16string_view unresolvableMessage) {
   std::optional<QualifiedName> resolved = ResolveQualifiedValue(value, prefixes);
   if (!resolved) Fail(unresolvableMessage);

@@ -33,7 +33,7 @@ Record* SchemaRecord::Register(SchemaNameMap<Record>& map, std::unique_ptr<Recor
 
 ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                     const std::u16string& localName, const std::u16string&,
-                                                    const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                                    const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"element") {
     auto element = New<SchemaElementDecl>();
@@ -63,7 +63,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
   return nullptr;
 }
 
-void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, form] = FindAttributes<2>(attributes, u"schema", {u"targetNamespace", u"elementFormDefault"});
   if (found == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
   targetNamespace = *found;

@@ -37,14 +37,14 @@ class SchemaRecord final : public ElementHandler {
   // another document, adds to it.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                         const std::u16string& localName, const std::u16string& qualifiedName,
-                                        const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                                        const AttributeMap& attributes, const PrefixScope& prefixes) override;
   // Outside a document's reading every reference fails like an unloadable document.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override {
+                              const PrefixScope& prefixes) override {
     return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   // Exact lookups of a local name; null when absent.
   const ComplexTypeDecl* FindComplexType(std::u16string_view name) const;
@@ -67,7 +67,7 @@ class SchemaRecord final : public ElementHandler {
   SchemaNameMap<SchemaElementDecl> elements;
   SchemaNameMap<SimpleTypeDecl> simpleTypes;
   std::string location;  // base of `include` and `import` locations
-  PrefixMap prefixes;    // in scope at the `schema` start tag
+  PrefixScope prefixes;  // in scope at the `schema` start tag, shared with the reader
 
  private:
   // Registers a global declaration unless its name is taken.

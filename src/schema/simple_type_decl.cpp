@@ -9,7 +9,7 @@ namespace kx {
 
 using namespace schema_reading;
 
-void EnumerationFacet::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void EnumerationFacet::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   const std::u16string* found = FindAttribute(attributes, u"enumeration", u"value");
   if (found == nullptr) Fail(u"Required attribute 'value' missing on element: 'enumeration'.");
   value = *found;
@@ -17,7 +17,7 @@ void EnumerationFacet::ReadAttributes(const AttributeMap& attributes, const Pref
 
 ElementHandler* SimpleRestriction::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                const std::u16string&, const AttributeMap& attributes,
-                                               const PrefixMap& prefixes) {
+                                               const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"enumeration") return nullptr;
   facetKind = u"enumeration";
   EnumerationFacet* facet = Append(enumerations);
@@ -25,7 +25,7 @@ ElementHandler* SimpleRestriction::CreateChild(const std::u16string& namespaceUr
   return facet;
 }
 
-void SimpleRestriction::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SimpleRestriction::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (const std::u16string* base = FindAttribute(attributes, u"restriction", u"base")) {
     QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'restriction'");
     baseName = std::move(resolved.localName);
@@ -44,13 +44,13 @@ bool SimpleRestriction::IsEnumerationBase(std::u16string_view baseLocalName) {
 
 ElementHandler* SimpleTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                             const std::u16string&, const AttributeMap& attributes,
-                                            const PrefixMap& prefixes) {
+                                            const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"restriction") return nullptr;
   restriction.ReadAttributes(attributes, prefixes);
   return &restriction;
 }
 
-void SimpleTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SimpleTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, base] = FindAttributes<2>(attributes, u"simpleType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {

@@ -17,10 +17,10 @@ class EnumerationFacet final : public ElementHandler {
   EnumerationFacet& operator=(const EnumerationFacet&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string value;
 };
@@ -33,8 +33,8 @@ class SimpleRestriction final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   // Whether the values of an enumeration over this base local name are written quoted:
   // "string", "date", "time", "dateTime", "base64", "base64Binary", "hexBinary". The set
@@ -55,8 +55,8 @@ class SimpleTypeDecl final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   bool IsEnumeration() const { return restriction.facetKind == u"enumeration"; }
 

@@ -8,7 +8,7 @@ namespace kx {
 using namespace schema_reading;
 
 SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
-                                 const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                 const AttributeMap& attributes, const PrefixScope& prefixes) {
   record->SetNamespace(namespaceUri);
   record->location = schemas_.location;
   record->ReadAttributes(attributes, prefixes);
@@ -24,7 +24,7 @@ SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std
 
 ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
-                                         const PrefixMap& prefixes) {
+                                         const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
   const std::u16string* targetNamespace = FindAttribute(attributes, u"schema", u"targetNamespace");
   if (targetNamespace == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
@@ -39,7 +39,7 @@ ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, con
 }
 
 ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
-                                              const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                              const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
   if (attributes.FindValue(namespaceUri, u"schema", u"targetNamespace") == nullptr) {
     throw ZRWebServicesDescFault(std::u16string(kSchemaError),

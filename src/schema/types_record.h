@@ -21,13 +21,13 @@ class TypesRecord final : public ElementHandler {
   // targetNamespace ends the load with a failed result.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   // A document whose root element is a `schema` (an included or imported one): null for
   // any other root. A missing targetNamespace raises a fault that reaches the caller; a
   // schema whose namespace is already present is read but not entered.
   ElementHandler* AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
-                                   const AttributeMap& attributes, const PrefixMap& prefixes);
+                                   const AttributeMap& attributes, const PrefixScope& prefixes);
 
   // The location of the document being read, given to every schema record made here.
   void SetLocation(std::string location) { schemas_.location = std::move(location); }
@@ -38,7 +38,7 @@ class TypesRecord final : public ElementHandler {
 
  private:
   SchemaRecord* Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
-                      const AttributeMap& attributes, const PrefixMap& prefixes);
+                      const AttributeMap& attributes, const PrefixScope& prefixes);
 
   SchemaSet schemas_;
   // A root schema whose namespace is taken is read but not entered; see SchemaRecord.

@@ -50,7 +50,7 @@ constexpr HeaderFaultTexts kHeaderFaultTexts{
 };
 
 // Returns the namespace attribute when present, for the caller's SetNamespace.
-const std::u16string* ReadHeaderFields(const AttributeMap& attributes, const PrefixMap& prefixes,
+const std::u16string* ReadHeaderFields(const AttributeMap& attributes, const PrefixScope& prefixes,
                                        const HeaderFaultTexts& texts, HeaderFields fields) {
   const std::u16string* message = attributes.FindValue(ns::kSoap11Binding, texts.element, u"message");
   if (message == nullptr) RaiseFault(FaultForm::Passed, texts.messageMissing);
@@ -67,12 +67,12 @@ const std::u16string* ReadHeaderFields(const AttributeMap& attributes, const Pre
 
 }  // namespace
 
-void SoapProtocolBinding::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void SoapProtocolBinding::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   ReadOptional(attributes, u"binding", u"style", style_);
   ReadOptional(attributes, u"binding", u"transport", transport_);
 }
 
-void SoapOperation::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void SoapOperation::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   if (const std::u16string* action = attributes.FindValue(ns::kSoap11Binding, u"operation", u"soapAction")) {
     soapAction_.clear();
     soapAction_.reserve(action->size() + 2);
@@ -83,27 +83,27 @@ void SoapOperation::ReadAttributes(const AttributeMap& attributes, const PrefixM
   ReadOptional(attributes, u"operation", u"style", style_);
 }
 
-void SoapMessageBody::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void SoapMessageBody::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   ReadOptional(attributes, u"body", u"parts", parts_);
   ReadOptional(attributes, u"body", u"use", use_);
   ReadOptional(attributes, u"body", u"encodingStyle", encodingStyle_);
   ReadOptional(attributes, u"body", u"namespace", namespace_);
 }
 
-void SoapFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void SoapFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   ReadOptional(attributes, u"fault", u"name", name_);
   ReadOptional(attributes, u"fault", u"use", use_);
   ReadOptional(attributes, u"fault", u"encodingStyle", encodingStyle_);
   if (const std::u16string* ns = attributes.FindValue(ns::kSoap11Binding, u"fault", u"namespace")) SetNamespace(*ns);
 }
 
-void SoapHeaderFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SoapHeaderFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* ns =
       ReadHeaderFields(attributes, prefixes, kHeaderFaultTexts, {message_, part_, use_, encodingStyle_});
   if (ns != nullptr) SetNamespace(*ns);
 }
 
-void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* ns =
       ReadHeaderFields(attributes, prefixes, kHeaderTexts, {message_, part_, use_, encodingStyle_});
   if (ns != nullptr) SetNamespace(*ns);
@@ -111,14 +111,14 @@ void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixMap&
 
 ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                         const std::u16string&, const AttributeMap& attributes,
-                                        const PrefixMap& prefixes) {
+                                        const PrefixScope& prefixes) {
   if (namespaceUri != ns::kSoap11Binding || localName != u"headerfault") return nullptr;
   SoapHeaderFault* headerFault = headerFaults_.emplace_back(NewRecord<SoapHeaderFault>(FaultForm::Passed)).get();
   headerFault->ReadAttributes(attributes, prefixes);
   return headerFault;
 }
 
-void SoapAddressElement::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void SoapAddressElement::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   const std::u16string* location = attributes.FindValue(ns::kSoap11Binding, u"address", u"location");
   if (location == nullptr) location = attributes.FindValue(ns::kSoap12Binding, u"address", u"location");
   if (location == nullptr) {

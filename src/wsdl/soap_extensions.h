@@ -22,10 +22,10 @@ class SoapProtocolBinding final : public ElementHandler {
   SoapProtocolBinding& operator=(const SoapProtocolBinding&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Style() const { return style_; }
   const std::u16string& Transport() const { return transport_; }
@@ -43,10 +43,10 @@ class SoapOperation final : public ElementHandler {
   SoapOperation& operator=(const SoapOperation&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   // The action in double quotes as it goes on the wire: "urn:x" for urn:x, "" for an
   // empty attribute, and the empty text when the attribute is absent.
@@ -66,10 +66,10 @@ class SoapMessageBody final : public ElementHandler {
   SoapMessageBody& operator=(const SoapMessageBody&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Parts() const { return parts_; }
   const std::u16string& Use() const { return use_; }
@@ -92,10 +92,10 @@ class SoapFault final : public ElementHandler {
   SoapFault& operator=(const SoapFault&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const std::u16string& Use() const { return use_; }
@@ -116,11 +116,11 @@ class SoapHeaderFault final : public ElementHandler {
   SoapHeaderFault& operator=(const SoapHeaderFault&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
   // Raises the fault of the first required attribute missing; what was read stays.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const QualifiedName& Message() const { return message_; }
   const std::u16string& Part() const { return part_; }
@@ -145,9 +145,9 @@ class SoapHeader final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
   // Raises the fault of the first required attribute missing; what was read stays.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const QualifiedName& Message() const { return message_; }
   const std::u16string& Part() const { return part_; }
@@ -172,11 +172,11 @@ class SoapAddressElement final : public ElementHandler {
   SoapAddressElement& operator=(const SoapAddressElement&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
   // The location is required; it is looked up under the SOAP 1.1 key, then the 1.2 key.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Location() const { return location_; }
 

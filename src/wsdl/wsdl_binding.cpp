@@ -8,7 +8,7 @@ namespace kx {
 
 ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                 const std::u16string&, const AttributeMap& attributes,
-                                                const PrefixMap& prefixes) {
+                                                const PrefixScope& prefixes) {
   if (namespaceUri != ns::kSoap11Binding) return nullptr;
   if (localName == u"body") {
     body_.ReadAttributes(attributes, prefixes);
@@ -22,7 +22,7 @@ ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceU
   return nullptr;
 }
 
-void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name")) name_ = *name;
   if (const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault", u"message")) {
     message_ = ResolveOrRaise(*message, prefixes, FaultForm::Passed,
@@ -32,7 +32,7 @@ void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const Pref
 
 ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
-                                              const PrefixMap& prefixes) {
+                                              const PrefixScope& prefixes) {
   if (namespaceUri != ns::kSoap11Binding || localName != u"fault") return nullptr;
   soap_.ReadAttributes(attributes, prefixes);
   return &soap_;
@@ -40,7 +40,7 @@ ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri
 
 ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri,
                                                   const std::u16string& localName, const std::u16string&,
-                                                  const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (namespaceUri == ns::kSoap11Binding) {
     if (localName != u"operation") return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
@@ -61,7 +61,7 @@ ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespac
   return nullptr;
 }
 
-void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* type = attributes.FindValue(ns::kWsdl, u"binding", u"type");
   if (type == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'type' missing on element: 'binding'");
   type_ = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
@@ -70,7 +70,7 @@ void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixMap
 
 ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
-                                         const PrefixMap& prefixes) {
+                                         const PrefixScope& prefixes) {
   if (namespaceUri == ns::kSoap11Binding) {
     if (localName != u"binding") return nullptr;
     soap_.ReadAttributes(attributes, prefixes);

@@ -25,7 +25,7 @@ class WsdlBindingMessage final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   const SoapMessageBody& Body() const { return body_; }
   const std::vector<std::unique_ptr<SoapHeader>>& Headers() const { return headers_; }
@@ -43,9 +43,9 @@ class WsdlBindingFault final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
   // Name and message are both optional here.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const QualifiedName& Message() const { return message_; }
@@ -65,7 +65,7 @@ class WsdlBindingOperation final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const SoapOperation& Soap() const { return soap_; }
@@ -90,9 +90,9 @@ class WsdlBinding final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
   // The port type reference is required.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const QualifiedName& Type() const { return type_; }

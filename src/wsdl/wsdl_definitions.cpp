@@ -41,24 +41,24 @@ void WsdlDefinitions::SetBaseLocation(std::string location) {
   baseLocation_ = std::move(location);
 }
 
-void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"definitions", u"name")) name_ = *name;
   if (const std::u16string* tns = attributes.FindValue(ns::kWsdl, u"definitions", u"targetNamespace")) {
     targetNamespace_ = *tns;
   }
-  for (const auto& [prefix, uri] : prefixes) {
+  prefixes.ForEach([this](const std::u16string& prefix, const std::u16string& uri) {
     std::u16string& stored = prefixesByUri_[uri];
     stored = prefix;
     for (char16_t& c : stored) {
       if (c == u'-') c = u'_';
     }
-  }
+  });
 }
 
 ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& document,
                                                        const std::u16string& namespaceUri,
                                                        const std::u16string& localName, const std::u16string&,
-                                                       const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                                       const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (namespaceUri != ns::kWsdl) return nullptr;
   ElementHandler* child = nullptr;
   if (localName == u"message") {

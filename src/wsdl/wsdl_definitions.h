@@ -33,15 +33,15 @@ class WsdlDefinitions final : public ElementHandler {
   // An `import` loads its document through the document's reference loader.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                         const std::u16string& localName, const std::u16string& qualifiedName,
-                                        const AttributeMap& attributes, const PrefixMap& prefixes) override;
+                                        const AttributeMap& attributes, const PrefixScope& prefixes) override;
   // Outside a document's reading every import fails like an unloadable document.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override {
+                              const PrefixScope& prefixes) override {
     return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
   }
   // name and targetNamespace, and the prefixes in scope by namespace URI.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const std::u16string& TargetNamespace() const { return targetNamespace_; }

@@ -63,7 +63,7 @@ WsdlPart::WsdlPart(std::u16string name) : declared_(std::make_shared<PartDeclara
   declared_->name = std::move(name);
 }
 
-void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (const std::u16string* type = attributes.FindValue(ns::kWsdl, u"part", u"type")) {
     declared_->type = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
                                      u"Unresolvable namespace for attribute 'type' on element: 'message'");
@@ -93,7 +93,7 @@ WsdlMessage::~WsdlMessage() = default;
 
 ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
-                                         const PrefixMap& prefixes) {
+                                         const PrefixScope& prefixes) {
   if (namespaceUri != ns::kWsdl || localName != u"part") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'part'.");

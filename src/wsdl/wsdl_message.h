@@ -40,11 +40,11 @@ class WsdlPart final : public ElementHandler {
   WsdlPart& operator=(const WsdlPart&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
   // type, then element; both optional, each resolved as a qualified name.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   // A part with the same fields; the namespace is left for the caller to give.
   std::unique_ptr<WsdlPart> Clone() const;
@@ -95,7 +95,7 @@ class WsdlMessage final : public ElementHandler {
   // message.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   // Parts by name (an unwrapped part under its particle's name); the first of a name stays.

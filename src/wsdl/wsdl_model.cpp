@@ -12,7 +12,7 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 
 ElementHandler* WsdlModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                        const std::u16string&, const AttributeMap& attributes,
-                                       const PrefixMap& prefixes) {
+                                       const PrefixScope& prefixes) {
   if (namespaceUri == ns::kWsdl && localName == u"definitions") {
     definitions_.ReadAttributes(attributes, prefixes);
     return &definitions_;

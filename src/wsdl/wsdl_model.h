@@ -19,7 +19,7 @@ class WsdlModel final : public ElementHandler {
   // import or include), whose missing targetNamespace is passed to the caller.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   // The document's base location, against which its references resolve; the
   // definitions and their schemas take it too.

@@ -21,7 +21,7 @@ ParameterPositions SplitParameterOrder(std::u16string_view text) {
   return positions;
 }
 
-void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const bool input = elementName_ == u"input";
   if (const std::u16string* name = attributes.FindValue(ns::kWsdl, elementName_, u"name")) name_ = *name;
   const std::u16string* message = attributes.FindValue(ns::kWsdl, elementName_, u"message");
@@ -34,7 +34,7 @@ void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const 
                                   : u"Unresolvable namespace for attribute 'message' on element: 'output'");
 }
 
-void WsdlFault::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'");
   name_ = *name;
@@ -52,7 +52,7 @@ std::optional<std::int32_t> WsdlOperation::PositionOf(std::u16string_view partNa
   return at->second;
 }
 
-void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixMap&) {
+void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   const std::u16string* order = attributes.FindValue(ns::kWsdl, u"operation", u"parameterOrder");
   if (order == nullptr) order = attributes.FindValue(ns::kWsdl, u"operation", u"paramorder");
   if (order == nullptr) return;
@@ -62,7 +62,7 @@ void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixM
 
 ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                            const std::u16string&, const AttributeMap& attributes,
-                                           const PrefixMap& prefixes) {
+                                           const PrefixScope& prefixes) {
   if (namespaceUri != ns::kWsdl) return nullptr;
   WsdlOperationMessage* message = nullptr;
   if (localName == u"input") {
@@ -86,7 +86,7 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
 
 ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
-                                          const PrefixMap& prefixes) {
+                                          const PrefixScope& prefixes) {
   if (namespaceUri != ns::kWsdl || localName != u"operation") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'.");

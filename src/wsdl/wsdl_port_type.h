@@ -24,10 +24,10 @@ class WsdlOperationMessage final : public ElementHandler {
   WsdlOperationMessage& operator=(const WsdlOperationMessage&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const QualifiedName& Message() const { return message_; }
@@ -46,10 +46,10 @@ class WsdlFault final : public ElementHandler {
   WsdlFault& operator=(const WsdlFault&) = delete;
 
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const QualifiedName& Message() const { return message_; }
@@ -70,9 +70,9 @@ class WsdlOperation final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
   // The parameter order, from parameterOrder or else from paramorder.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const WsdlOperationMessage& Input() const { return input_; }
@@ -103,7 +103,7 @@ class WsdlPortType final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const RecordMap<WsdlOperation>& Operations() const { return operations_; }

@@ -14,7 +14,7 @@ void RaiseMemoryFault(FaultForm form) {
   throw LoadFailure(MemoryAllocationFault());
 }
 
-QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixMap& prefixes, FaultForm form,
+QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
                              std::u16string_view message) {
   std::optional<QualifiedName> resolved = ResolveQualifiedValue(value, prefixes);
   if (!resolved) RaiseFault(form, message);

@@ -64,7 +64,7 @@ const Record* FindRecord(const RecordMap<Record>& map, std::u16string_view name)
 }
 
 // Resolves a value such as "tns:Foo" against the prefixes in scope, or raises the fault.
-QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixMap& prefixes, FaultForm form,
+QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
                              std::u16string_view message);
 
 }  // namespace kx

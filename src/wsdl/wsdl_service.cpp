@@ -6,7 +6,7 @@
 
 namespace kx {
 
-void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {
+void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* binding = attributes.FindValue(ns::kWsdl, u"port", u"binding");
   if (binding == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'binding' missing on element: 'port'");
   binding_ = ResolveOrRaise(*binding, prefixes, FaultForm::Dropped,
@@ -15,7 +15,7 @@ void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixMap& p
 
 ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string&, const AttributeMap& attributes,
-                                      const PrefixMap& prefixes) {
+                                      const PrefixScope& prefixes) {
   if (localName != u"address") return nullptr;
   if (namespaceUri == ns::kSoap11Binding) {
     version_ = SoapVersion::Soap11;
@@ -30,7 +30,7 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
 
 ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
-                                         const PrefixMap& prefixes) {
+                                         const PrefixScope& prefixes) {
   if (namespaceUri != ns::kWsdl || localName != u"port") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'.");

@@ -24,9 +24,9 @@ class WsdlPort final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
   // The binding reference is required.
-  void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) override;
+  void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const QualifiedName& Binding() const { return binding_; }
@@ -49,7 +49,7 @@ class WsdlService final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override;
+                              const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
   const RecordMap<WsdlPort>& Ports() const { return ports_; }

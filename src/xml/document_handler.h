@@ -2,6 +2,8 @@
 // back is the handler of the element being read, plus the prefixes currently in scope.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "xml/element_handler.h"
@@ -15,7 +17,7 @@ class DocumentHandler final : public XmlContentHandler {
   explicit DocumentHandler(ElementHandler* root, DocumentContext document = {}) : root_(root), document_(document) {}
 
   void StartDocument() override;
-  void EndDocument() override {}
+  void EndDocument() override;
   void StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
                     const std::u16string& qualifiedName, const AttributeMap& attributes) override;
   void EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -26,22 +28,34 @@ class DocumentHandler final : public XmlContentHandler {
   void StartPrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) override;
   void EndPrefixMapping(const std::u16string& prefix) override;
   void RestorePrefixMapping(const std::u16string& prefix, const std::u16string& namespaceUri) override;
-  void EnterPrefixScope(const PrefixMap& inScope, std::uint64_t scopeId, const std::u16string& defaultNamespaceUri,
+  void EnterPrefixScope(const PrefixScope& inScope, std::uint64_t scopeId, const std::u16string& defaultNamespaceUri,
                         bool defaultChanged) override;
 
-  const PrefixMap& CurrentPrefixes() const { return prefixes_; }
+  // What the handlers of the next element are given.
+  const PrefixScope& CurrentPrefixes() const { return current_; }
   std::size_t StackDepth() const { return stack_.size(); }
 
  private:
+  void UpdateCurrent();
+
   ElementHandler* root_;
   DocumentContext document_;
   // Non-owning; every skipped element shares the one skip handler below, which has no
   // state, so skipping costs no allocation.
   std::vector<ElementHandler*> stack_;
   SkipHandler skip_;
-  PrefixMap prefixes_;
-  // The scope that prefixes_ was last made equal to, while no callback has changed it
-  // since; entering that same scope again needs no replay.
+  // The scope the reader announced last. The handlers see it as it is, except for the
+  // empty prefix when the scope does not declare it: the announcement of a changed
+  // default namespace (at the root always) binds it and its end mapping unbinds it.
+  PrefixScope announced_;
+  std::optional<std::u16string> emptyPrefix_;  // the empty prefix as the callbacks left it
+  PrefixScope current_;
+  // The announced scope with the empty prefix added, kept so that elements which share
+  // one announced scope also share one scope for their handlers.
+  PrefixScope withEmptyPrefix_;
+  PrefixScope withEmptyPrefixBase_;
+  // The scope announced last while no callback has changed the empty prefix since;
+  // entering that same scope again changes nothing.
   std::uint64_t syncedScope_ = 0;
 };
 

@@ -17,13 +17,13 @@ class ElementHandler {
   // The returned handler stays owned by this one (or by the model).
   virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string& qualifiedName, const AttributeMap& attributes,
-                                      const PrefixMap& prefixes) = 0;
+                                      const PrefixScope& prefixes) = 0;
   // The same, for the handlers whose children may reference other documents (imports
   // and includes): they receive the context of the document being read. The document
   // handler calls this one.
   virtual ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                 const std::u16string& localName, const std::u16string& qualifiedName,
-                                                const AttributeMap& attributes, const PrefixMap& prefixes) {
+                                                const AttributeMap& attributes, const PrefixScope& prefixes) {
     return CreateChild(namespaceUri, localName, qualifiedName, attributes, prefixes);
   }
   // True when the handler is done and comes off the stack.
@@ -32,7 +32,7 @@ class ElementHandler {
     return true;
   }
   virtual void Characters(const std::u16string& text) {}
-  virtual void ReadAttributes(const AttributeMap& attributes, const PrefixMap& prefixes) {}
+  virtual void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {}
 
   void SetNamespace(std::u16string namespaceUri) { namespace_ = std::move(namespaceUri); }
   const std::u16string& GetNamespace() const { return namespace_; }
@@ -45,7 +45,7 @@ class ElementHandler {
 class SkipHandler final : public ElementHandler {
  public:
   ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixMap&) override {
+                              const AttributeMap&, const PrefixScope&) override {
     return nullptr;
   }
 };

@@ -20,6 +20,6 @@ struct QualifiedName {
 
 // Resolves a prefixed value; no colon means the empty prefix, which must be declared.
 // Empty when the prefix is not in scope.
-std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, const PrefixMap& prefixes);
+std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, const PrefixScope& prefixes);
 
 }  // namespace kx

@@ -28,13 +28,15 @@ class XmlContentHandler {
 
   // Announces the bindings in scope of an element about to start: the default namespace
   // first when it differs from the parent's, then every binding in prefix order. A
-  // handler that can tell it already holds these bindings may skip the replay: the
-  // scope identifier is the same for every element that shares one set of bindings and
-  // is never reused within a process.
-  virtual void EnterPrefixScope(const PrefixMap& inScope, std::uint64_t scopeId,
+  // handler may keep the scope itself instead of the replay, or skip the replay when it
+  // can tell it already holds these bindings: the scope identifier is the same for every
+  // element that shares one set of bindings and is never reused within a process.
+  virtual void EnterPrefixScope(const PrefixScope& inScope, std::uint64_t scopeId,
                                 const std::u16string& defaultNamespaceUri, bool defaultChanged) {
     if (defaultChanged) StartPrefixMapping(std::u16string(), defaultNamespaceUri);
-    for (const auto& [prefix, uri] : inScope) StartPrefixMapping(prefix, uri);
+    inScope.ForEach([this](const std::u16string& prefix, const std::u16string& uri) {
+      StartPrefixMapping(prefix, uri);
+    });
   }
 };
 

@@ -12,10 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kx {
+#include "xml/prefix_scope.h"
 
-// Prefix → namespace URI; the empty prefix stands for the default namespace.
-using PrefixMap = std::map<std::u16string, std::u16string, std::less<>>;
+namespace kx {
 
 // Orders texts unit by unit as unsigned 16-bit values, like the standard comparison,
 // but skips equal stretches a machine word at a time: attribute keys share their long
@@ -103,8 +102,8 @@ class AttributeMap {
 struct XmlElement : XmlNode {
   std::u16string text;  // character data directly inside, in document order
   AttributeMap attributes;
-  // Shared with the parent until this element declares a prefix of its own.
-  std::shared_ptr<const PrefixMap> prefixes;
+  // The parent's scope, with a link of its own when this element declares prefixes.
+  PrefixScope prefixes;
   std::uint64_t scopeId = 0;  // the same for every element sharing these bindings
   std::u16string defaultNamespaceUri;
 };

@@ -56,11 +56,6 @@ bool IsNameChar(char16_t c) {
 
 bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
-const std::shared_ptr<const PrefixMap>& EmptyPrefixes() {
-  static const auto empty = std::make_shared<const PrefixMap>();
-  return empty;
-}
-
 constexpr std::uint64_t kEmptyScopeId = 1;
 
 // Orders attribute slots stably. Start tags hold a handful of attributes, where an
@@ -141,6 +136,7 @@ class XmlParser {
   std::vector<std::unique_ptr<XmlElement>>& pool_;
   std::vector<std::uint32_t> attributeLines_;  // line of each attribute of the start tag being read
   std::u16string scratch_;
+  std::vector<PrefixBinding> declarations_;  // of the start tag being read
   std::uint64_t cachedScope_ = 0;
   std::u16string cachedPrefix_;
   const std::u16string* cachedUri_ = nullptr;
@@ -465,21 +461,19 @@ bool XmlParser::ParseCData(std::u16string& text) {
 // kept; a scope's bindings never change while an element holds them.
 const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u16string_view prefix) {
   if (element.scopeId == cachedScope_ && prefix == cachedPrefix_) return cachedUri_;
-  const auto it = element.prefixes->find(prefix);
-  const std::u16string* uri = nullptr;
-  if (it != element.prefixes->end()) uri = &it->second;
-  else if (prefix == ns::kXmlPrefix) uri = &kXmlNamespace;
+  const std::u16string* uri = element.prefixes.Find(prefix);
+  if (uri == nullptr && prefix == ns::kXmlPrefix) uri = &kXmlNamespace;
   cachedScope_ = element.scopeId;
   cachedPrefix_.assign(prefix);
   cachedUri_ = uri;
   return uri;
 }
 
-// Takes the xmlns attributes out of the element and applies them to its own copy of the
-// prefixes; an element that declares nothing shares its parent's map.
+// Takes the xmlns attributes out of the element and declares them on top of the scope it
+// inherits; an element that declares nothing shares its parent's scope.
 bool XmlParser::DeclarePrefixes(XmlElement& element) {
   AttributeMap& attributes = element.attributes;
-  std::shared_ptr<PrefixMap> own;
+  declarations_.clear();
   auto kept = attributes.order_.begin();
   for (std::uint32_t slot : attributes.order_) {
     const XmlAttribute& attribute = attributes.slots_[slot];
@@ -490,24 +484,24 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
       *kept++ = slot;
       continue;
     }
-    if (!own) own = std::make_shared<PrefixMap>(*element.prefixes);
     if (isDefault) {
       element.defaultNamespaceUri = attribute.value;
-      (*own)[std::u16string()] = attribute.value;
+      declarations_.push_back({std::u16string(), attribute.value});
     } else {
-      (*own)[name.substr(6)] = attribute.value;
+      declarations_.push_back({name.substr(6), attribute.value});
     }
   }
   attributes.order_.erase(kept, attributes.order_.end());
-  if (own) {
-    element.prefixes = std::move(own);
+  if (!declarations_.empty()) {
+    // The declarations go in attribute order, so a later one of a prefix wins.
+    element.prefixes = element.prefixes.Declare(std::move(declarations_));
     element.scopeId = NewScopeId();
   }
   return true;
 }
 
 bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent) {
-  element.prefixes = parent != nullptr ? parent->prefixes : EmptyPrefixes();
+  element.prefixes = parent != nullptr ? parent->prefixes : PrefixScope();
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   if (parent != nullptr) element.defaultNamespaceUri = parent->defaultNamespaceUri;
   else element.defaultNamespaceUri.clear();
@@ -563,21 +557,21 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
 void XmlParser::StartScope(const XmlElement& element, const XmlElement* parent) {
   if (handler_ == nullptr) return;
   const bool defaultChanged = parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri;
-  handler_->EnterPrefixScope(*element.prefixes, element.scopeId, element.defaultNamespaceUri, defaultChanged);
+  handler_->EnterPrefixScope(element.prefixes, element.scopeId, element.defaultNamespaceUri, defaultChanged);
 }
 
 // After the end tag: bindings this element introduced end, those it changed go back to
 // the parent's value (the default namespace excepted, which the next start tag restores).
+// Only the element's own declarations can differ from the parent's scope.
 void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
   if (parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri) {
     handler_->EndPrefixMapping(std::u16string());
   }
   if (parent != nullptr && parent->scopeId == element.scopeId) return;  // nothing declared here
-  for (const auto& [prefix, uri] : *element.prefixes) {
+  for (const auto& [prefix, uri] : element.prefixes.OwnBindings()) {
     if (parent != nullptr) {
-      const auto inherited = parent->prefixes->find(prefix);
-      if (inherited != parent->prefixes->end()) {
-        if (inherited->second != uri && !prefix.empty()) handler_->RestorePrefixMapping(prefix, inherited->second);
+      if (const std::u16string* inherited = parent->prefixes.Find(prefix)) {
+        if (*inherited != uri && !prefix.empty()) handler_->RestorePrefixMapping(prefix, *inherited);
         continue;
       }
     }

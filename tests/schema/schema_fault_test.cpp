@@ -130,8 +130,8 @@ class WithoutPrefixes final : public ElementHandler {
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixMap&) override {
-    ElementHandler* child = target_->CreateChild(namespaceUri, localName, qualifiedName, attributes, PrefixMap());
+                              const PrefixScope&) override {
+    ElementHandler* child = target_->CreateChild(namespaceUri, localName, qualifiedName, attributes, PrefixScope());
     if (child == nullptr) return nullptr;
     wrappers_.push_back(std::make_unique<WithoutPrefixes>(child, wrappers_));
     return wrappers_.back().get();

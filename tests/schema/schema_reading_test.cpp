@@ -47,7 +47,8 @@ TEST(SchemaReadingTest, EveryXmlSchemaNamespaceReadsAlike) {
     EXPECT_EQ(U8(schema.GetNamespace()), c.xsdUri);
     EXPECT_EQ(U8(schema.targetNamespace), "urn:t");
     EXPECT_TRUE(schema.IsElementFormQualified());
-    EXPECT_EQ(schema.prefixes.at(u"tns"), u"urn:t");
+    ASSERT_NE(schema.prefixes.Find(u"tns"), nullptr);
+    EXPECT_EQ(*schema.prefixes.Find(u"tns"), u"urn:t");
 
     const ComplexTypeDecl* point = schema.FindComplexType(u"Point");
     ASSERT_NE(point, nullptr);

@@ -20,7 +20,7 @@ class TypesRoot final : public ElementHandler {
  public:
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string&, const AttributeMap& attributes,
-                              const PrefixMap& prefixes) override {
+                              const PrefixScope& prefixes) override {
     if (localName == u"types") return &types;
     return types.AcceptRootSchema(namespaceUri, localName, attributes, prefixes);
   }

@@ -21,7 +21,7 @@ class LoggingHandler : public ElementHandler {
   LoggingHandler(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
 
   ElementHandler* CreateChild(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
-                              const AttributeMap& attributes, const PrefixMap& prefixes) override {
+                              const AttributeMap& attributes, const PrefixScope& prefixes) override {
     std::string line = name_ + ".create " + EncodeUtf8(local);
     if (const auto type = attributes.FindValue(ns + local + u"type")) {
       const auto resolved = ResolveQualifiedValue(*type, prefixes);
@@ -90,15 +90,43 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
   EXPECT_EQ(seen, creates);
 }
 
+// Without a declaration the empty prefix is bound at the root; an element that binds it
+// itself unbinds it when it ends, until an element changes the default namespace again.
+TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixEndsWithAnElementThatDeclaredIt) {
+  struct Case {
+    const char* label;
+    std::string document;
+    std::vector<std::string> types;
+  };
+  const Case cases[] = {
+      {"bound at the root", "<kdoc><kpart type='plain'/></kdoc>", {"kdoc.create kpart type={}plain"}},
+      {"ended by a sibling's default namespace", "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type=unresolved"}},
+      {"a declared default comes back", "<kdoc xmlns='D'><kx xmlns='E'/><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type={D}plain"}},
+      {"other declarations leave it",
+       "<kdoc><kx xmlns:t='T'/><kpart type='plain'/><kc xmlns=''><kd type='plain'/></kc><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type={}plain", "kc.create kd type={}plain", "kdoc.create kpart type=unresolved"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> seen;
+    for (const auto& line : Dispatch(c.document)) {
+      if (line.find(" type=") != std::string::npos) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, c.types);
+  }
+}
+
 TEST(DocumentHandlerTest, ValueWithoutColonNeedsADefaultNamespace) {
-  PrefixMap prefixes;
+  PrefixScope prefixes;
   EXPECT_FALSE(ResolveQualifiedValue(u"plain", prefixes));
-  prefixes[u"p"] = u"P";
+  prefixes = prefixes.Declare({{u"p", u"P"}});
   EXPECT_FALSE(ResolveQualifiedValue(u"q:x", prefixes));
   EXPECT_EQ(ResolveQualifiedValue(u"p:x:y", prefixes), (QualifiedName{u"P", u"x:y"}));
   EXPECT_EQ(ResolveQualifiedValue(u"xml:lang", prefixes),
             (QualifiedName{u"http://www.w3.org/XML/1998/namespace", u"lang"}));
-  prefixes[u""] = u"";
+  prefixes = prefixes.Declare({{u"", u""}});
   EXPECT_EQ(ResolveQualifiedValue(u"plain", prefixes), (QualifiedName{u"", u"plain"}));
 }
 
@@ -114,7 +142,7 @@ TEST(DocumentHandlerTest, SkipsTheWholeDocumentWithoutARootHandler) {
 TEST(DocumentHandlerTest, FaultsFromHandlersPassThroughTheReader) {
   struct Thrower : ElementHandler {
     ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                                const AttributeMap&, const PrefixMap&) override {
+                                const AttributeMap&, const PrefixScope&) override {
       throw std::u16string(u"fault");
     }
   } thrower;

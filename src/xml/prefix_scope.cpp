@@ -1,0 +1,89 @@
+// Prefix scopes as chains of links. A lookup walks the chain from the innermost link and
+// searches each; a chain has at most one link per element from the root down, so it is
+// bounded by the reader's depth limit.
+#include "xml/prefix_scope.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kx {
+
+struct PrefixScope::Link {
+  std::shared_ptr<const Link> parent;
+  std::vector<PrefixBinding> own;  // sorted by prefix, one binding per prefix
+};
+
+namespace {
+
+bool PrefixLess(const PrefixBinding& a, const PrefixBinding& b) { return a.prefix < b.prefix; }
+
+// Sorts by prefix and keeps the last declaration of each prefix.
+void SortKeepingLast(std::vector<PrefixBinding>& bindings) {
+  std::stable_sort(bindings.begin(), bindings.end(), PrefixLess);
+  auto kept = bindings.begin();
+  for (auto it = bindings.begin(); it != bindings.end(); ++it) {
+    if (std::next(it) != bindings.end() && std::next(it)->prefix == it->prefix) continue;
+    if (kept != it) *kept = std::move(*it);
+    ++kept;
+  }
+  bindings.erase(kept, bindings.end());
+}
+
+// Most links hold a handful of bindings, where comparing for equality (mostly settled by
+// the lengths) beats a binary search; the root of a document may hold thousands.
+constexpr std::size_t kMaxLinearSearch = 8;
+
+const PrefixBinding* FindOwn(const std::vector<PrefixBinding>& own, std::u16string_view prefix) {
+  if (own.size() <= kMaxLinearSearch) {
+    for (const PrefixBinding& binding : own) {
+      if (binding.prefix == prefix) return &binding;
+    }
+    return nullptr;
+  }
+  const auto it = std::lower_bound(own.begin(), own.end(), prefix,
+                                   [](const PrefixBinding& b, std::u16string_view p) { return b.prefix < p; });
+  return it != own.end() && it->prefix == prefix ? &*it : nullptr;
+}
+
+}  // namespace
+
+PrefixScope PrefixScope::Declare(std::vector<PrefixBinding> declarations) const {
+  if (declarations.empty()) return *this;
+  auto link = std::make_shared<Link>();
+  link->parent = link_;
+  link->own = std::move(declarations);
+  SortKeepingLast(link->own);
+  return PrefixScope(std::move(link));
+}
+
+const std::u16string* PrefixScope::Find(std::u16string_view prefix) const {
+  for (const Link* link = link_.get(); link != nullptr; link = link->parent.get()) {
+    if (const PrefixBinding* binding = FindOwn(link->own, prefix)) return &binding->namespaceUri;
+  }
+  return nullptr;
+}
+
+std::span<const PrefixBinding> PrefixScope::OwnBindings() const {
+  if (link_ == nullptr) return {};
+  return link_->own;
+}
+
+PrefixScope PrefixScope::Parent() const { return link_ == nullptr ? PrefixScope() : PrefixScope(link_->parent); }
+
+void PrefixScope::ForEachAbove(const PrefixScope& base, const Visitor& visit) const {
+  const Link* const stop = base.link_.get();
+  if (link_ == nullptr || link_.get() == stop) return;
+  if (link_->parent.get() == stop) {
+    for (const PrefixBinding& binding : link_->own) visit(binding.prefix, binding.namespaceUri);
+    return;
+  }
+  // Innermost first, so the first binding kept for a prefix is the one in force.
+  const auto byPrefix = [](const std::u16string* a, const std::u16string* b) { return *a < *b; };
+  std::map<const std::u16string*, const std::u16string*, decltype(byPrefix)> inForce(byPrefix);
+  for (const Link* link = link_.get(); link != stop && link != nullptr; link = link->parent.get()) {
+    for (const PrefixBinding& binding : link->own) inForce.try_emplace(&binding.prefix, &binding.namespaceUri);
+  }
+  for (const auto& [prefix, uri] : inForce) visit(*prefix, *uri);
+}
+
+}  // namespace kx
