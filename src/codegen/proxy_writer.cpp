@@ -2,6 +2,7 @@
 // endpoint and type metadata, and one forward prototype per operation of its port type.
 #include "codegen/proxy_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -119,7 +120,13 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
   out.append(u"end type\n\n");
   out.append(u"type variables\n");
   out.append(u"Protected:\n");
+  // No namespace has no URI to declare: its variable would only clash with that of a
+  // default namespace written under the same name.
+  const bool defaultNamespaceDeclared = std::any_of(prefixes.begin(), prefixes.end(), [](const auto& entry) {
+    return !entry.first.empty() && entry.second.empty();
+  });
   for (const auto& [uri, prefix] : prefixes) {
+    if (uri.empty() && defaultNamespaceDeclared) continue;
     AppendStringVariable(out, prefix.empty() ? std::u16string_view(u"xmlns") : CheckBareName(prefix), uri);
   }
   if (!definitions.TargetNamespace().empty()) {

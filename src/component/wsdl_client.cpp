@@ -79,6 +79,7 @@ class WsdlClient::ChainLoader final : public ReferenceLoader {
     client.session_ = &session;
     client.source_ = session.source;
     client.limits_ = session.limits;
+    if (reference.kind == ReferenceKind::SchemaInclude) client.includingNamespace_ = reference.includingNamespace;
     if (session.documents >= kMaxDocumentsPerLoad) {
       client.Fail(LoadReport::Reason::NotAllowed, full);
       client.Report().detail = "more than " + std::to_string(kMaxDocumentsPerLoad) + " documents in one load";
@@ -245,7 +246,7 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
     // The loader lives on this frame only and reaches the handlers through the reading
     // context, so nothing built from this document can call it after the parse.
     const ChainLoader loader(self, baseLocation_);
-    DocumentHandler handler(model_.get(), DocumentContext{&loader});
+    DocumentHandler handler(model_.get(), DocumentContext{&loader, includingNamespace_});
     XmlReader reader;
     reader.Parse(bytes.data(), bytes.size(), &handler);
     read = true;

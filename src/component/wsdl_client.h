@@ -178,6 +178,7 @@ class WsdlClient {
   // chain of documents that referenced it.
   std::string documentLocation_;
   bool documentRemote_ = false;
+  std::u16string includingNamespace_;  // read for an `include` of a schema of this namespace
   const LoadChain* referrer_ = nullptr;
   LoadReport lastFailure_;
 

@@ -65,8 +65,8 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
 
 void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, form] = FindAttributes<2>(attributes, u"schema", {u"targetNamespace", u"elementFormDefault"});
-  if (found == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
-  targetNamespace = *found;
+  // Without the attribute the target namespace stays as the schema set gave it.
+  if (found != nullptr) targetNamespace = *found;
   if (form != nullptr) elementFormDefault = *form;
   this->prefixes = prefixes;
 }

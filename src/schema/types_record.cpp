@@ -8,9 +8,11 @@ namespace kx {
 using namespace schema_reading;
 
 SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
-                                 const AttributeMap& attributes, const PrefixScope& prefixes) {
+                                 const AttributeMap& attributes, const PrefixScope& prefixes,
+                                 const std::u16string& targetNamespace) {
   record->SetNamespace(namespaceUri);
   record->location = schemas_.location;
+  record->targetNamespace = targetNamespace;
   record->ReadAttributes(attributes, prefixes);
   SchemaRecord* raw = record.get();
   const auto at = schemas_.schemas.lower_bound(raw->targetNamespace);
@@ -26,27 +28,30 @@ ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, con
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
-  const std::u16string* targetNamespace = FindAttribute(attributes, u"schema", u"targetNamespace");
-  if (targetNamespace == nullptr) Fail(u"Required attribute 'targetNamespace' missing on element: 'schema'.");
+  // Without a target namespace the declarations are in no namespace: the schema is
+  // entered under the empty one.
+  const std::u16string* declared = FindAttribute(attributes, u"schema", u"targetNamespace");
+  const std::u16string targetNamespace = declared != nullptr ? *declared : std::u16string();
   // A further schema of a known namespace adds to the record already there.
-  const auto existing = schemas_.schemas.find(*targetNamespace);
+  const auto existing = schemas_.schemas.find(targetNamespace);
   if (existing != schemas_.schemas.end()) return existing->second.get();
   try {
-    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes);
+    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes, targetNamespace);
   } catch (const std::bad_alloc&) {
     throw LoadFailure(MemoryAllocationFault());
   }
 }
 
 ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
-                                              const AttributeMap& attributes, const PrefixScope& prefixes) {
+                                              const AttributeMap& attributes, const PrefixScope& prefixes,
+                                              const std::u16string& includingNamespace) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
-  if (attributes.FindValue(namespaceUri, u"schema", u"targetNamespace") == nullptr) {
-    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
-                                 u"Required attribute 'targetNamespace' missing on element: 'schema'.");
-  }
+  // A document without a target namespace is in no namespace, unless an include brought
+  // it into the including schema's.
+  const std::u16string* declared = attributes.FindValue(namespaceUri, u"schema", u"targetNamespace");
   try {
-    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes);
+    return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes,
+                 declared != nullptr ? *declared : includingNamespace);
   } catch (const std::bad_alloc&) {
     throw MemoryAllocationFault();
   }

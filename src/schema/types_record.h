@@ -17,17 +17,19 @@ class TypesRecord final : public ElementHandler {
   TypesRecord(const TypesRecord&) = delete;
   TypesRecord& operator=(const TypesRecord&) = delete;
 
-  // A `schema` child in one of the XML Schema namespaces; others are skipped. A missing
-  // targetNamespace ends the load with a failed result.
+  // A `schema` child in one of the XML Schema namespaces; others are skipped. One without
+  // targetNamespace is entered under the empty namespace.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   // A document whose root element is a `schema` (an included or imported one): null for
-  // any other root. A missing targetNamespace raises a fault that reaches the caller; a
-  // schema whose namespace is already present is read but not entered.
+  // any other root. Without targetNamespace it takes the including namespace (empty
+  // unless the document was read for an include); a schema whose namespace is already
+  // present is read but not entered.
   ElementHandler* AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
-                                   const AttributeMap& attributes, const PrefixScope& prefixes);
+                                   const AttributeMap& attributes, const PrefixScope& prefixes,
+                                   const std::u16string& includingNamespace = {});
 
   // The location of the document being read, given to every schema record made here.
   void SetLocation(std::string location) { schemas_.location = std::move(location); }
@@ -38,7 +40,8 @@ class TypesRecord final : public ElementHandler {
 
  private:
   SchemaRecord* Enter(std::unique_ptr<SchemaRecord> record, const std::u16string& namespaceUri,
-                      const AttributeMap& attributes, const PrefixScope& prefixes);
+                      const AttributeMap& attributes, const PrefixScope& prefixes,
+                      const std::u16string& targetNamespace);
 
   SchemaSet schemas_;
   // A root schema whose namespace is taken is read but not entered; see SchemaRecord.

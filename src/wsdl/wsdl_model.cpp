@@ -10,14 +10,15 @@ void WsdlModel::SetDocumentLocation(std::string location) {
   documentLocation_ = std::move(location);
 }
 
-ElementHandler* WsdlModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                       const std::u16string&, const AttributeMap& attributes,
-                                       const PrefixScope& prefixes) {
+ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                                 const std::u16string& localName, const std::u16string&,
+                                                 const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (namespaceUri == ns::kWsdl && localName == u"definitions") {
     definitions_.ReadAttributes(attributes, prefixes);
     return &definitions_;
   }
-  return definitions_.Types().AcceptRootSchema(namespaceUri, localName, attributes, prefixes);
+  return definitions_.Types().AcceptRootSchema(namespaceUri, localName, attributes, prefixes,
+                                               document.includingNamespace);
 }
 
 }  // namespace kx

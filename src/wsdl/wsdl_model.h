@@ -16,10 +16,15 @@ class WsdlModel final : public ElementHandler {
   WsdlModel& operator=(const WsdlModel&) = delete;
 
   // A WSDL definitions element, or a stand-alone schema (a document referenced by an
-  // import or include), whose missing targetNamespace is passed to the caller.
+  // import or include), which without a target namespace takes the including one.
+  ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
+                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        const AttributeMap& attributes, const PrefixScope& prefixes) override;
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
-                              const PrefixScope& prefixes) override;
+                              const PrefixScope& prefixes) override {
+    return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
+  }
 
   // The document's base location, against which its references resolve; the
   // definitions and their schemas take it too.

@@ -14,6 +14,7 @@ void DocumentHandler::StartDocument() {
 void DocumentHandler::EndDocument() {
   announced_ = PrefixScope();
   emptyPrefix_.reset();
+  noNamespaceAs_.clear();
   withEmptyPrefix_ = PrefixScope();
   withEmptyPrefixBase_ = PrefixScope();
   current_ = PrefixScope();
@@ -22,6 +23,7 @@ void DocumentHandler::EndDocument() {
 
 void DocumentHandler::StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
                                    const std::u16string& qualifiedName, const AttributeMap& attributes) {
+  if (stack_.size() == 1 && !document_.includingNamespace.empty()) AdoptIncludingNamespace(namespaceUri, localName, attributes);
   ElementHandler* child =
       stack_.back()->CreateChildInDocument(document_, namespaceUri, localName, qualifiedName, attributes, current_);
   stack_.push_back(child != nullptr ? child : &skip_);
@@ -68,15 +70,33 @@ void DocumentHandler::RestorePrefixMapping(const std::u16string& prefix, const s
   StartPrefixMapping(prefix, namespaceUri);
 }
 
+// An included schema document without a target namespace of its own ("chameleon")
+// takes the including schema's: its names that would be in no namespace are in that one.
+void DocumentHandler::AdoptIncludingNamespace(const std::u16string& namespaceUri, const std::u16string& localName,
+                                              const AttributeMap& attributes) {
+  if (localName != u"schema" || attributes.FindValue(namespaceUri, localName, u"targetNamespace") != nullptr) return;
+  noNamespaceAs_ = document_.includingNamespace;
+  syncedScope_ = 0;
+  UpdateCurrent();
+}
+
 void DocumentHandler::UpdateCurrent() {
-  if (!emptyPrefix_ || announced_.Find(std::u16string_view()) != nullptr) {
+  const std::u16string* declared = announced_.Find(std::u16string_view());
+  // Outside every declaration of the default namespace, unprefixed names are in no
+  // namespace: also after an element that declared one has ended, whose end mapping
+  // leaves nothing bound.
+  std::u16string_view value = declared != nullptr ? std::u16string_view(*declared)
+                              : emptyPrefix_      ? std::u16string_view(*emptyPrefix_)
+                                                  : std::u16string_view();
+  if (value.empty() && !noNamespaceAs_.empty()) value = noNamespaceAs_;
+  if (declared != nullptr && *declared == value) {
     current_ = announced_;
     return;
   }
   const bool reusable = !withEmptyPrefix_.empty() && withEmptyPrefixBase_.Identity() == announced_.Identity() &&
-                        *withEmptyPrefix_.Find(std::u16string_view()) == *emptyPrefix_;
+                        *withEmptyPrefix_.Find(std::u16string_view()) == value;
   if (!reusable) {
-    withEmptyPrefix_ = announced_.Declare({{std::u16string(), *emptyPrefix_}});
+    withEmptyPrefix_ = announced_.Declare({{std::u16string(), std::u16string(value)}});
     withEmptyPrefixBase_ = announced_;
   }
   current_ = withEmptyPrefix_;

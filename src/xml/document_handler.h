@@ -37,6 +37,8 @@ class DocumentHandler final : public XmlContentHandler {
 
  private:
   void UpdateCurrent();
+  void AdoptIncludingNamespace(const std::u16string& namespaceUri, const std::u16string& localName,
+                               const AttributeMap& attributes);
 
   ElementHandler* root_;
   DocumentContext document_;
@@ -49,6 +51,9 @@ class DocumentHandler final : public XmlContentHandler {
   // default namespace (at the root always) binds it and its end mapping unbinds it.
   PrefixScope announced_;
   std::optional<std::u16string> emptyPrefix_;  // the empty prefix as the callbacks left it
+  // What names in no namespace stand for: empty, or the including namespace of a schema
+  // document read without a target namespace of its own.
+  std::u16string noNamespaceAs_;
   PrefixScope current_;
   // The announced scope with the empty prefix added, kept so that elements which share
   // one announced scope also share one scope for their handlers.

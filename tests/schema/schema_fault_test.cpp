@@ -39,11 +39,10 @@ struct FaultCase {
 
 TEST(SchemaFaultTest, EachConditionRaisesItsTextInItsForm) {
   const FaultCase cases[] = {
-      {"schema without targetNamespace", "<types xmlns:xsd='http://www.w3.org/2001/XMLSchema'><xsd:schema/></types>",
-       "load failure", "Required attribute 'targetNamespace' missing on element: 'schema'."},
-      {"stand-alone schema without targetNamespace",
-       "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'/>", "value",
-       "Required attribute 'targetNamespace' missing on element: 'schema'."},
+      {"schema without targetNamespace is in no namespace",
+       "<types xmlns:xsd='http://www.w3.org/2001/XMLSchema'><xsd:schema/></types>", "none", ""},
+      {"stand-alone schema without targetNamespace is in no namespace",
+       "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'/>", "none", ""},
       {"global element without name", "<xsd:element type='xsd:int'/>", "load failure",
        "Required attribute 'name' missing on element: 'element'."},
       {"global complexType without name", "<xsd:complexType/>", "load failure",

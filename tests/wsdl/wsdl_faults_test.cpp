@@ -47,8 +47,6 @@ const std::string kSchema =
 std::vector<FaultCase> FaultCases() {
   return {
       // Passed to the caller.
-      {"root schema without targetNamespace", "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'/>",
-       Form::Passed, u"Required attribute 'targetNamespace' missing on element: 'schema'."},
       {"binding without name", Wsdl("<binding type='tns:PT'/>"), Form::Passed,
        u"Required attribute 'name' missing on element: 'binding'."},
       {"service without name", Wsdl("<service/>"), Form::Passed,

@@ -90,9 +90,9 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
   EXPECT_EQ(seen, creates);
 }
 
-// Without a declaration the empty prefix is bound at the root; an element that binds it
-// itself unbinds it when it ends, until an element changes the default namespace again.
-TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixEndsWithAnElementThatDeclaredIt) {
+// Outside every declaration of the default namespace the empty prefix stands for no
+// namespace, also after an element that declared a default namespace has ended.
+TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixIsNoNamespace) {
   struct Case {
     const char* label;
     std::string document;
@@ -100,13 +100,13 @@ TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixEndsWithAnElementThatDeclaredI
   };
   const Case cases[] = {
       {"bound at the root", "<kdoc><kpart type='plain'/></kdoc>", {"kdoc.create kpart type={}plain"}},
-      {"ended by a sibling's default namespace", "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
-       {"kdoc.create kpart type=unresolved"}},
+      {"after a sibling's default namespace", "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
+       {"kdoc.create kpart type={}plain"}},
       {"a declared default comes back", "<kdoc xmlns='D'><kx xmlns='E'/><kpart type='plain'/></kdoc>",
        {"kdoc.create kpart type={D}plain"}},
       {"other declarations leave it",
        "<kdoc><kx xmlns:t='T'/><kpart type='plain'/><kc xmlns=''><kd type='plain'/></kc><kpart type='plain'/></kdoc>",
-       {"kdoc.create kpart type={}plain", "kc.create kd type={}plain", "kdoc.create kpart type=unresolved"}},
+       {"kdoc.create kpart type={}plain", "kc.create kd type={}plain", "kdoc.create kpart type={}plain"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
