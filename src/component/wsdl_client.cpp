@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "component/fault.h"
+#include "retrieval/builtin_catalog.h"
 #include "retrieval/document_source.h"
 #include "retrieval/file_reader.h"
 #include "retrieval/http_client.h"
@@ -36,6 +37,8 @@ struct LoadSession {
   LoadReport* report = nullptr;
   // The host's limits hold for every document of the load, not only the first.
   FetchLimits limits;
+  const std::vector<const Catalog*>* catalogs = nullptr;
+  std::vector<CatalogResolved>* resolutions = nullptr;
 };
 
 namespace {
@@ -104,6 +107,8 @@ class WsdlClient::SessionScope {
     session_.source = client.source_;
     session_.report = &client.lastFailure_;
     session_.limits = client.limits_;
+    session_.catalogs = &client.catalogs_;
+    session_.resolutions = &client.resolutions_;
     client.session_ = &session_;
   }
   ~SessionScope() {
@@ -120,7 +125,7 @@ class WsdlClient::SessionScope {
   LoadSession session_;
 };
 
-WsdlClient::WsdlClient() = default;
+WsdlClient::WsdlClient() : catalogs_{&BuiltinCatalog()} {}
 WsdlClient::~WsdlClient() = default;
 
 std::unique_ptr<WsdlModel> WsdlClient::ReleaseModel() { return std::move(model_); }
@@ -138,6 +143,7 @@ bool WsdlClient::Fail(LoadReport::Reason reason, const std::string& location) {
 
 bool WsdlClient::LoadLocation(const std::string& location) {
   lastFailure_ = LoadReport{};
+  resolutions_.clear();
   baseLocation_ = kx::BaseLocation(location);
   SessionScope scope(*this);
   EnterHostDocument(scope.Session(), location);
@@ -153,6 +159,7 @@ bool WsdlClient::LoadReferencedDocument(const std::string& location, const std::
 
 bool WsdlClient::LoadBytes(const std::string& location, const std::string& bytes) {
   lastFailure_ = LoadReport{};
+  resolutions_.clear();
   baseLocation_ = kx::BaseLocation(location);
   documentLocation_ = location;
   documentRemote_ = false;
@@ -161,11 +168,14 @@ bool WsdlClient::LoadBytes(const std::string& location, const std::string& bytes
   return ReadDocument(bytes, /*keepModelOnFailure=*/false);
 }
 
+std::string ResolvedReferenceRefusal(const LoadChain* referrer) {
+  if (referrer == nullptr || referrer->depth + 1 <= kMaxReferenceDepth) return {};
+  return "references nest more than " + std::to_string(kMaxReferenceDepth) + " documents deep";
+}
+
 std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation& classified) {
   if (referrer == nullptr) return {};
-  if (referrer->depth + 1 > kMaxReferenceDepth) {
-    return "references nest more than " + std::to_string(kMaxReferenceDepth) + " documents deep";
-  }
+  if (std::string refusal = ResolvedReferenceRefusal(referrer); !refusal.empty()) return refusal;
   if (referrer->remote && classified.kind != LocationKind::Http && classified.kind != LocationKind::Https) {
     return "a document read over HTTP may reference only http:// and https:// locations";
   }
@@ -173,6 +183,9 @@ std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation
 }
 
 bool WsdlClient::LoadClassified(const std::string& location) {
+  if (session_ != nullptr && session_->catalogs != nullptr) {
+    if (const auto resolution = ResolveThrough(*session_->catalogs, location)) return LoadResolved(location, *resolution);
+  }
   const ClassifiedLocation classified = Classify(location);
   if (classified.kind == LocationKind::None) return Fail(LoadReport::Reason::UnknownForm, location);
   if (std::string refusal = ReferenceRefusal(referrer_, classified); !refusal.empty()) {
@@ -180,6 +193,43 @@ bool WsdlClient::LoadClassified(const std::string& location) {
     Report().detail = std::move(refusal);
     return false;
   }
+  return ReadFrom(location, classified);
+}
+
+// A document that a catalog resolved: a text the engine holds stands at the address
+// itself, so its relative references resolve there and, at a web address, stay on the
+// web; a rewritten location is read like any other, its references resolving against it.
+bool WsdlClient::LoadResolved(const std::string& address, const CatalogResolution& resolution) {
+  if (std::string refusal = ResolvedReferenceRefusal(referrer_); !refusal.empty()) {
+    Fail(LoadReport::Reason::NotAllowed, address);
+    Report().detail = std::move(refusal);
+    return false;
+  }
+  RecordResolution(address, resolution);
+  if (!resolution.embedded.empty()) {
+    const LocationKind kind = Classify(address).kind;
+    documentLocation_ = address;
+    documentRemote_ = kind != LocationKind::File;
+    return ReadDocument(std::string(resolution.embedded), /*keepModelOnFailure=*/false);
+  }
+  const ClassifiedLocation classified = Classify(resolution.location);
+  if (classified.kind == LocationKind::None) return Fail(LoadReport::Reason::UnknownForm, resolution.location);
+  baseLocation_ = kx::BaseLocation(resolution.location);
+  return ReadFrom(resolution.location, classified);
+}
+
+void WsdlClient::RecordResolution(const std::string& address, const CatalogResolution& resolution) {
+  if (session_ == nullptr || session_->resolutions == nullptr) return;
+  std::vector<CatalogResolved>& resolutions = *session_->resolutions;
+  for (const CatalogResolved& known : resolutions) {
+    if (known.address == address) return;
+  }
+  resolutions.push_back({address, resolution.embedded.empty() ? resolution.location : std::string(kBuiltInOrigin)});
+}
+
+// Reads the document at the location, from the document source when there is one, else
+// from the file or over HTTP.
+bool WsdlClient::ReadFrom(const std::string& location, const ClassifiedLocation& classified) {
   documentLocation_ = location;
   documentRemote_ = classified.kind != LocationKind::File;
   if (source_ != nullptr) {

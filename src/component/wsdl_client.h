@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "component/soap_address.h"
+#include "retrieval/catalog.h"
 #include "retrieval/fetch_limits.h"
 #include "xml/qualified_name.h"
 
 namespace kx {
 
+class Catalog;
 class DocumentSource;
 class WsdlModel;
 struct ClassifiedLocation;
@@ -64,6 +66,11 @@ struct LoadChain {
 // referrer may reference only http:// and https:// locations.
 std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation& classified);
 
+// Why a document that a catalog resolved may not be loaded below the referrer, or empty
+// when it may: only the nesting limit applies, since the user or the engine chose where
+// it is read from, a local file below a remote document included.
+std::string ResolvedReferenceRefusal(const LoadChain* referrer);
+
 // A name with its namespace, as the type queries answer them.
 using TypeAnswer = QualifiedName;
 
@@ -91,6 +98,16 @@ class WsdlClient {
   // Reads the documents of the following loads, references included, from the source
   // instead of files and HTTP; null restores files and HTTP. Not owned.
   void SetDocumentSource(const DocumentSource* source) { source_ = source; }
+
+  // The catalogs consulted, in order, before any document of the following loads is
+  // read; the first that resolves a location says where it is read from. A new client
+  // holds the built-in catalog alone; an empty list reads every location as it stands.
+  // Not owned.
+  void SetCatalogs(std::vector<const Catalog*> catalogs) { catalogs_ = std::move(catalogs); }
+  const std::vector<const Catalog*>& Catalogs() const { return catalogs_; }
+  // The locations of the last load that a catalog resolved, each once, in the order
+  // they were first read.
+  const std::vector<CatalogResolved>& CatalogResolutions() const { return resolutions_; }
 
   const WsdlModel* Model() const { return model_.get(); }
   WsdlModel* Model() { return model_.get(); }
@@ -169,6 +186,9 @@ class WsdlClient {
   class SessionScope;
 
   bool LoadClassified(const std::string& location);
+  bool LoadResolved(const std::string& address, const CatalogResolution& resolution);
+  bool ReadFrom(const std::string& location, const ClassifiedLocation& classified);
+  void RecordResolution(const std::string& address, const CatalogResolution& resolution);
   bool LoadWithSession(LoadSession& session, const std::string& location);
   bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
 
@@ -186,6 +206,8 @@ class WsdlClient {
   void FailForMemory();
   LoadReport& Report();
   const DocumentSource* source_ = nullptr;
+  std::vector<const Catalog*> catalogs_;
+  std::vector<CatalogResolved> resolutions_;
   LoadSession* session_ = nullptr;  // while loading
   std::string userAgent_ = kDefaultUserAgent;
   std::string extraHeaders_;

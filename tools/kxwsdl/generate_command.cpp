@@ -250,6 +250,11 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
   WsdlClient client;
   ApplyFetchOptions(options.fetch, client);
+  CatalogSet catalogs;
+  if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
+    err << "kxwsdl: " << *failure << "\n";
+    return 1;
+  }
   const std::string location = LocationOf(options.location);
   if (const auto failure = LoadForTool(client, location)) {
     err << "kxwsdl: " << *failure << "\n";

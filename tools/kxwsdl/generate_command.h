@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog_options.h"
 #include "fetch_options.h"
 
 namespace kx::cli {
@@ -22,6 +23,7 @@ struct GenerateOptions {
   std::string outputDirectory = ".";
   FileEncoding encoding = FileEncoding::Utf8;
   FetchOptions fetch;
+  CatalogOptions catalogs;
 };
 
 // A proxy name made from a service name: letters, digits and '_' kept, anything else

@@ -72,6 +72,7 @@ struct Report {
   std::u16string bindingStyle;
   std::u16string transport;
   std::vector<OperationReport> operations;
+  std::vector<CatalogResolved> catalogResolved;  // documents read through a catalog
 };
 
 std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
@@ -176,8 +177,19 @@ std::string TypeText(const QualifiedName& type) {
   return "{" + Shown(type.namespaceUri) + "}" + Shown(type.localName);
 }
 
+// Only a load that a catalog took part in has the section, so that other reports read
+// as before.
+void WriteCatalogText(const std::vector<CatalogResolved>& resolved, std::ostream& out) {
+  if (resolved.empty()) return;
+  out << "read through a catalog:\n";
+  for (const CatalogResolved& entry : resolved) {
+    out << "  " << TerminalText(entry.address) << " -> " << TerminalText(entry.resolvedTo) << "\n";
+  }
+}
+
 void WriteText(const Report& report, std::ostream& out) {
   out << "target namespace: " << Shown(report.targetNamespace) << "\n";
+  WriteCatalogText(report.catalogResolved, out);
   out << "services:\n";
   for (const ServiceReport& service : report.services) {
     out << "  " << Shown(service.name) << "\n";
@@ -227,6 +239,10 @@ nlohmann::json ParametersJson(const std::vector<ParameterReport>& parameters) {
 void WriteJson(const Report& report, std::ostream& out) {
   nlohmann::json root;
   root["targetNamespace"] = U8(report.targetNamespace);
+  root["catalogResolved"] = nlohmann::json::array();
+  for (const CatalogResolved& entry : report.catalogResolved) {
+    root["catalogResolved"].push_back({{"address", entry.address}, {"resolvedTo", entry.resolvedTo}});
+  }
   root["services"] = nlohmann::json::array();
   for (const ServiceReport& service : report.services) {
     nlohmann::json ports = nlohmann::json::array();
@@ -288,6 +304,11 @@ std::string LocationOf(const std::string& argument) {
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
   WsdlClient client;
   ApplyFetchOptions(options.fetch, client);
+  CatalogSet catalogs;
+  if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
+    err << "kxwsdl: " << *failure << "\n";
+    return 1;
+  }
   const std::string location = LocationOf(options.location);
   if (const auto failure = LoadForTool(client, location)) {
     err << "kxwsdl: " << *failure << "\n";
@@ -296,6 +317,7 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
   const WsdlDefinitions& definitions = client.Model()->Definitions();
   Report report;
   report.targetNamespace = definitions.TargetNamespace();
+  report.catalogResolved = client.CatalogResolutions();
   report.services = CollectServices(definitions);
   if (const auto choice = ChoosePort(definitions, options.service, options.port)) {
     report.service = choice->service;

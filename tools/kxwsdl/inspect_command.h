@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog_options.h"
 #include "fetch_options.h"
 
 namespace kx::cli {
@@ -17,6 +18,7 @@ struct InspectOptions {
   std::optional<std::string> port;
   bool json = false;
   FetchOptions fetch;
+  CatalogOptions catalogs;
 };
 
 // A plain path becomes a file:// location; anything naming a scheme is kept.

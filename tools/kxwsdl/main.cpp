@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "catalog_options.h"
 #include "fetch_options.h"
 #include "generate_command.h"
 #include "inspect_command.h"
@@ -42,6 +43,7 @@ void AddInspectCommand(CLI::App& app, int& status) {
   command->add_option("--port", options->port, "The port to inspect (default: the first SOAP 1.1 port)");
   command->add_flag("--json", options->json, "Write one JSON object instead of text");
   kx::cli::AddFetchOptions(*command, options->fetch);
+  kx::cli::AddCatalogOptions(*command, options->catalogs);
   command->callback([options, &status] { status = kx::cli::RunInspect(*options, std::cout, std::cerr); });
 }
 
@@ -57,6 +59,7 @@ void AddGenerateCommand(CLI::App& app, int& status) {
   command->add_option("--encoding", *encoding, "utf-8 (default) or utf-16le (with a byte order mark)")
       ->check(CLI::IsMember({"utf-8", "utf-16le"}));
   kx::cli::AddFetchOptions(*command, options->fetch);
+  kx::cli::AddCatalogOptions(*command, options->catalogs);
   command->callback([options, encoding, &status] {
     options->encoding = *encoding == "utf-16le" ? kx::cli::FileEncoding::Utf16Le : kx::cli::FileEncoding::Utf8;
     status = kx::cli::RunGenerate(*options, std::cout, std::cerr);
