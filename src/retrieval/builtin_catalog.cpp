@@ -47,6 +47,9 @@ constexpr StandardAddress kStandardAddresses[] = {
      "oasis-200401-wss-wssecurity-utility-1.0.xsd"},
     {"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd",
      "oasis-200401-wss-wssecurity-secext-1.0.xsd"},
+    {"http://www.w3.org/TR/2002/REC-xmlenc-core-20021210/xenc-schema.xsd", "xenc-schema.xsd"},
+    {"http://docs.oasis-open.org/ws-dd/discovery/1.1/os/wsdd-discovery-1.1-schema-os.xsd",
+     "wsdd-discovery-1.1-schema-os.xsd"},
 };
 
 constexpr std::string_view kHttp = "http://";

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "component/fault.h"
 #include "component/wsdl_client.h"
@@ -42,7 +43,7 @@ std::string Outcome(WsdlClient& client, bool loaded) {
 
 TEST(BuiltinCatalogTest, EveryEmbeddedSchemaIsItsSourceFileByteForByte) {
   const auto schemas = EmbeddedSchemas();
-  ASSERT_GE(schemas.size(), 11u);
+  ASSERT_GE(schemas.size(), 13u);
   for (const EmbeddedSchema& schema : schemas) {
     EXPECT_EQ(schema.text, SourceFile(schema.name)) << schema.name;
   }
@@ -63,7 +64,11 @@ TEST(BuiltinCatalogTest, EveryAddressLeadsToAnEmbeddedSchemaAndEverySchemaHasOne
         "http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd",
         "https://www.w3.org/2001/xml.xsd",
         "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd",
-        "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd"}) {
+        "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd",
+        "http://www.w3.org/TR/2002/REC-xmlenc-core-20021210/xenc-schema.xsd",
+        "https://www.w3.org/TR/2002/REC-xmlenc-core-20021210/xenc-schema.xsd",
+        "http://docs.oasis-open.org/ws-dd/discovery/1.1/os/wsdd-discovery-1.1-schema-os.xsd",
+        "https://docs.oasis-open.org/ws-dd/discovery/1.1/os/wsdd-discovery-1.1-schema-os.xsd"}) {
     const auto resolution = BuiltinCatalog().Resolve(address);
     ASSERT_TRUE(resolution) << address;
     EXPECT_EQ(resolution->origin, "built-in");
@@ -112,6 +117,35 @@ TEST(BuiltinCatalogTest, EachSchemaLoadsAsAnImportTargetWithTheNetworkRefused) {
     EXPECT_EQ(Outcome(client, loaded), "TRUE") << schema.name;
     ASSERT_FALSE(client.CatalogResolutions().empty()) << schema.name;
     EXPECT_EQ(client.CatalogResolutions().front().address, address);
+  }
+}
+
+// Schemas that import another standard schema by its web address: the import is served
+// by the built-in catalog too, so the pair reads with the network refused.
+TEST(BuiltinCatalogTest, ImportsBetweenStandardSchemasStayInsideTheCatalog) {
+  struct Case {
+    const char* schema;
+    const char* imported;
+  };
+  const Case cases[] = {
+      {"http://www.w3.org/TR/2002/REC-xmlenc-core-20021210/xenc-schema.xsd",
+       "http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd"},
+      {"http://docs.oasis-open.org/ws-dd/discovery/1.1/os/wsdd-discovery-1.1-schema-os.xsd",
+       "http://www.w3.org/2006/03/addressing/ws-addr.xsd"},
+      {"https://docs.oasis-open.org/ws-dd/discovery/1.1/os/wsdd-discovery-1.1-schema-os.xsd",
+       "http://www.w3.org/2006/03/addressing/ws-addr.xsd"},
+  };
+  test::ProxySettingsScope proxy;
+  proxy.UseLoopbackProxy(test::FreeLoopbackPort());
+  for (const Case& test : cases) {
+    WsdlClient client;
+    EXPECT_EQ(Outcome(client, client.LoadLocation(test.schema)), "TRUE") << test.schema;
+    std::vector<std::string> addresses;
+    for (const auto& resolved : client.CatalogResolutions()) {
+      EXPECT_EQ(resolved.resolvedTo, "built-in") << resolved.address;
+      addresses.push_back(resolved.address);
+    }
+    EXPECT_EQ(addresses, (std::vector<std::string>{test.schema, test.imported}));
   }
 }
 
