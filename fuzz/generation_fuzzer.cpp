@@ -9,30 +9,7 @@
 
 #include "component/fault.h"
 #include "component/wsdl_client.h"
-#include "wsdl/wsdl_model.h"
-
-namespace {
-
-void GenerateEverything(kx::WsdlClient& client) {
-  std::vector<std::pair<std::u16string, std::u16string>> ports;
-  for (const auto& [serviceName, service] : client.Model()->Definitions().Services()) {
-    for (const auto& [portName, port] : service->Ports()) ports.emplace_back(serviceName, portName);
-  }
-  for (const auto& [service, port] : ports) {
-    if (!client.SelectServicePort(service, port)) continue;
-    std::u16string text;
-    try {
-      client.Description(u"Proxy", text);
-    } catch (const kx::ZRWebServicesDescFault&) {
-    }
-  }
-  try {
-    client.StructDefinitions();
-  } catch (const kx::ZRWebServicesDescFault&) {
-  }
-}
-
-}  // namespace
+#include "generate_everything.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -43,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kx::ZRWebServicesDescFault&) {
     if (client.Model() == nullptr) return 0;
   }
-  if (client.Model() != nullptr) GenerateEverything(client);
+  if (client.Model() != nullptr) kx::fuzz::GenerateEverything(client);
   return 0;
 }

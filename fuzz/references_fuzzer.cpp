@@ -16,6 +16,7 @@
 
 #include "component/fault.h"
 #include "component/wsdl_client.h"
+#include "generate_everything.h"
 #include "retrieval/document_source.h"
 #include "wsdl/wsdl_model.h"
 
@@ -109,16 +110,8 @@ void AskEverything(kx::WsdlClient& client) {
       for (const auto& [operation, record] : portType->Operations()) operations.push_back(operation);
     }
     for (const std::u16string& operation : operations) AskAboutOperation(client, operation);
-    std::u16string text;
-    try {
-      client.Description(u"Proxy", text);
-    } catch (const kx::ZRWebServicesDescFault&) {
-    }
   }
-  try {
-    client.StructDefinitions();
-  } catch (const kx::ZRWebServicesDescFault&) {
-  }
+  kx::fuzz::GenerateEverything(client);
 }
 
 }  // namespace

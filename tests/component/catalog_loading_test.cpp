@@ -12,27 +12,16 @@
 #include "component/wsdl_client.h"
 #include "retrieval/builtin_catalog.h"
 #include "retrieval/catalog_reader.h"
-#include "retrieval/document_source.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "retrieval/utf8.h"
+#include "memory_source.h"
 #include "test_paths.h"
 
 namespace kx {
 namespace {
 
-class MemorySource final : public DocumentSource {
- public:
-  void Add(const std::string& location, std::string text) { documents_[location] = std::move(text); }
-  std::optional<std::string> Read(const std::string& location) const override {
-    const auto found = documents_.find(location);
-    if (found == documents_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, std::string> documents_;
-};
+using test::MemorySource;
 
 std::string Load(WsdlClient& client, const std::string& location) {
   try {

@@ -12,10 +12,10 @@
 
 #include "component/fault.h"
 #include "component/wsdl_client.h"
-#include "retrieval/document_source.h"
 #include "retrieval/utf8.h"
 #include "schema/schema_records.h"
 #include "schema/schema_set.h"
+#include "memory_source.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx {
@@ -23,28 +23,10 @@ namespace {
 
 constexpr char kRoot[] = "file:///mem/";
 
-// Documents in memory under file:///mem/NAME, counting how often each is read.
-class MemorySource final : public DocumentSource {
- public:
-  void Add(const std::string& name, std::string text) { documents_[kRoot + name] = std::move(text); }
+using test::MemorySource;
 
-  std::optional<std::string> Read(const std::string& location) const override {
-    ++reads_[location];
-    const auto found = documents_.find(location);
-    if (found == documents_.end()) return std::nullopt;
-    return found->second;
-  }
-
-  int Reads(const std::string& name) const {
-    const auto found = reads_.find(kRoot + name);
-    return found == reads_.end() ? 0 : found->second;
-  }
-  std::size_t DocumentsRead() const { return reads_.size(); }
-
- private:
-  std::map<std::string, std::string> documents_;
-  mutable std::map<std::string, int> reads_;
-};
+// Where the document NAME lives in memory.
+std::string At(const std::string& name) { return kRoot + name; }
 
 constexpr char kWsdlOpen[] =
     "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"
@@ -120,18 +102,18 @@ TEST(ReferenceSessionTest, EachDocumentIsReadOncePerWayItIsMerged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     MemorySource source;
-    for (const auto& [name, text] : c.documents) source.Add(name, text);
+    for (const auto& [name, text] : c.documents) source.Add(At(name), text);
     WsdlClient client;
     ASSERT_EQ(Load(client, source, "main.wsdl"), "TRUE");
-    for (const auto& [name, reads] : c.reads) EXPECT_EQ(source.Reads(name), reads) << name;
+    for (const auto& [name, reads] : c.reads) EXPECT_EQ(source.Reads(At(name)), reads) << name;
   }
 }
 
 TEST(ReferenceSessionTest, SchemasImportingEachOtherKeepEveryDeclaration) {
   MemorySource source;
-  source.Add("main.wsdl", Wsdl(Types(Schema("urn:x", SchemaImport("y.xsd") + Type("X")))));
-  source.Add("y.xsd", Schema("urn:y", SchemaImport("z.xsd") + Type("Y")));
-  source.Add("z.xsd", Schema("urn:z", SchemaImport("y.xsd") + Type("Z")));
+  source.Add(At("main.wsdl"), Wsdl(Types(Schema("urn:x", SchemaImport("y.xsd") + Type("X")))));
+  source.Add(At("y.xsd"), Schema("urn:y", SchemaImport("z.xsd") + Type("Y")));
+  source.Add(At("z.xsd"), Schema("urn:z", SchemaImport("y.xsd") + Type("Z")));
   WsdlClient client;
   ASSERT_EQ(Load(client, source, "main.wsdl"), "TRUE");
   // Imports merge every loaded declaration into the importing schema.
@@ -154,12 +136,12 @@ TEST(ReferenceSessionTest, ReferencesThatMultiplyAreReadOnce) {
         references += schemas ? Include(next) : WsdlImport(next);
       }
       const std::string own = Type("T" + std::to_string(i));
-      source.Add("d" + std::to_string(i) + (schemas ? ".xsd" : ".wsdl"),
+      source.Add(At("d" + std::to_string(i) + (schemas ? ".xsd" : ".wsdl")),
                  schemas ? Schema("urn:t", references + own) : Wsdl(references + Types(Schema("urn:t", own))));
     }
     WsdlClient client;
     ASSERT_EQ(Load(client, source, schemas ? "d0.xsd" : "d0.wsdl"), "TRUE");
-    EXPECT_EQ(source.DocumentsRead(), static_cast<std::size_t>(kDocuments));
+    EXPECT_EQ(source.LocationsRead(), static_cast<std::size_t>(kDocuments));
     EXPECT_TRUE(HasType(client, u"urn:t", u"T0"));
     EXPECT_TRUE(HasType(client, u"urn:t", u"T14"));
   }
@@ -206,7 +188,7 @@ TEST(ReferenceSessionTest, AReferenceInASchemaAddedToAnImportedRecordLoadsThroug
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     MemorySource source;
-    for (const auto& [name, text] : c.documents) source.Add(name, text);
+    for (const auto& [name, text] : c.documents) source.Add(At(name), text);
     WsdlClient client;
     ASSERT_EQ(Load(client, source, "main.wsdl"), c.outcome);
     if (std::string(c.outcome) != "TRUE") continue;
@@ -223,10 +205,10 @@ TEST(ReferenceSessionTest, ALoadStopsAtTheDocumentLimit) {
     std::string imports;
     for (std::size_t i = 0; i < fanOut; ++i) {
       const std::string name = "s" + std::to_string(i) + ".xsd";
-      source.Add(name, Schema("urn:s", Type("T" + std::to_string(i))));
+      source.Add(At(name), Schema("urn:s", Type("T" + std::to_string(i))));
       imports += SchemaImport(name);
     }
-    source.Add("main.wsdl", Wsdl(Types(Schema("urn:m", imports))));
+    source.Add(At("main.wsdl"), Wsdl(Types(Schema("urn:m", imports))));
     WsdlClient client;
     const std::string outcome = Load(client, source, "main.wsdl");
     if (fanOut < kMaxDocumentsPerLoad) {
@@ -261,13 +243,13 @@ TEST(ReferenceSessionTest, RandomSetsOfDocumentsReferencingEachOtherLoadOrFail) 
       for (std::uint32_t r = pick(3); r > 0; --r) schemaBody += reference(true);
       const std::string schema = Schema(namespaces[pick(2)], schemaBody);
       if (names[i].ends_with(".xsd")) {
-        source.Add(names[i], schema);
+        source.Add(At(names[i]), schema);
         continue;
       }
       std::string body;
       for (std::uint32_t r = pick(3); r > 0; --r) body += reference(false);
       body += Types(schema + (pick(2) == 0 ? Schema(namespaces[pick(2)], reference(true)) : ""));
-      source.Add(names[i], Wsdl(body));
+      source.Add(At(names[i]), Wsdl(body));
     }
     WsdlClient client;
     const std::string outcome = Load(client, source, names[0]);

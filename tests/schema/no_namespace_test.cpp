@@ -12,10 +12,10 @@
 
 #include "component/fault.h"
 #include "component/wsdl_client.h"
-#include "retrieval/document_source.h"
 #include "retrieval/utf8.h"
 #include "schema/schema_records.h"
 #include "schema/schema_set.h"
+#include "memory_source.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -24,18 +24,7 @@ namespace {
 
 constexpr char kRoot[] = "file:///mem/";
 
-class MemorySource final : public DocumentSource {
- public:
-  void Add(const std::string& name, std::string text) { documents_[kRoot + name] = std::move(text); }
-  std::optional<std::string> Read(const std::string& location) const override {
-    const auto found = documents_.find(location);
-    if (found == documents_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, std::string> documents_;
-};
+using test::MemorySource;
 
 constexpr char kXsd[] = "xmlns:xsd='http://www.w3.org/2001/XMLSchema'";
 
@@ -121,7 +110,7 @@ TEST(NoNamespaceTest, SchemasWithoutATargetNamespaceRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     MemorySource source;
-    for (const auto& [name, text] : c.documents) source.Add(name, text);
+    for (const auto& [name, text] : c.documents) source.Add(kRoot + name, text);
     WsdlClient client;
     ASSERT_EQ(Load(client, source), "TRUE");
     EXPECT_EQ(SchemaNamespaces(client), c.namespaces);
@@ -133,12 +122,12 @@ TEST(NoNamespaceTest, SchemasWithoutATargetNamespaceRead) {
 // the including namespace; a default namespace it declares itself stays its own.
 TEST(NoNamespaceTest, AnIncludedSchemaWithoutATargetNamespaceTakesTheIncludingOne) {
   MemorySource source;
-  source.Add("main.wsdl", Wsdl(std::string("<xsd:schema ") + kXsd +
+  source.Add(std::string(kRoot) + "main.wsdl", Wsdl(std::string("<xsd:schema ") + kXsd +
                                " targetNamespace='urn:t'><xsd:include schemaLocation='common.xsd'/>"
                                "<xsd:include schemaLocation='other.xsd'/></xsd:schema>"));
-  source.Add("common.xsd", std::string("<xsd:schema ") + kXsd +
+  source.Add(std::string(kRoot) + "common.xsd", std::string("<xsd:schema ") + kXsd +
                                "><xsd:complexType name='C'/><xsd:element name='E' type='C'/></xsd:schema>");
-  source.Add("other.xsd", std::string("<xsd:schema ") + kXsd +
+  source.Add(std::string(kRoot) + "other.xsd", std::string("<xsd:schema ") + kXsd +
                               " xmlns='urn:own'><xsd:element name='F' type='Own'/></xsd:schema>");
   WsdlClient client;
   ASSERT_EQ(Load(client, source), "TRUE");

@@ -20,4 +20,7 @@ std::string TerminalText(std::u16string_view text);
 // The same for UTF-8 text; a byte that starts no valid sequence is written as "\xff".
 std::string TerminalText(std::string_view utf8);
 
+// Appends the UTF-8 form of one code point (up to U+10FFFF).
+void AppendUtf8(std::string& out, char32_t code);
+
 }  // namespace kx::cli
