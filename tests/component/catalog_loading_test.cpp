@@ -11,7 +11,7 @@
 #include "component/fault.h"
 #include "component/wsdl_client.h"
 #include "retrieval/builtin_catalog.h"
-#include "retrieval/catalog_reader.h"
+#include "xml/catalog_reader.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "retrieval/utf8.h"

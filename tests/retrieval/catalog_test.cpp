@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "retrieval/catalog_reader.h"
+#include "xml/catalog_reader.h"
 #include "test_paths.h"
 
 namespace kx {

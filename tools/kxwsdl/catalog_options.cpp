@@ -7,7 +7,7 @@
 
 #include "component/wsdl_client.h"
 #include "retrieval/builtin_catalog.h"
-#include "retrieval/catalog_reader.h"
+#include "xml/catalog_reader.h"
 
 namespace kx::cli {
 

@@ -2,7 +2,7 @@
 // base in force for each open element and turns each entry into a catalog entry as its
 // start tag is reported. A fault in the catalog ends the parse through an exception of
 // its own, which the entry points turn into a message.
-#include "retrieval/catalog_reader.h"
+#include "xml/catalog_reader.h"
 
 #include <vector>
 
