@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "wsdl/wsdl_model.h"
 

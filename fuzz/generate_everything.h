@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "wsdl/wsdl_model.h"
 

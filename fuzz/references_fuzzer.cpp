@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "generate_everything.h"
 #include "retrieval/document_source.h"

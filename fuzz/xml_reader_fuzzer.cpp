@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"

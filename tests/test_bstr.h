@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/com_types.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx::test {
 

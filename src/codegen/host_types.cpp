@@ -10,7 +10,7 @@
 
 #include "codegen/identifier_rules.h"
 #include "codegen/type_prefix_collector.h"
-#include "component/fault.h"
+#include "base/fault.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "xml/char_class.h"
 
 namespace kx::codegen {

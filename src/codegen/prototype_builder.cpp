@@ -9,7 +9,7 @@
 
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
-#include "component/fault.h"
+#include "base/fault.h"
 #include "query/parameters.h"
 #include "query/part_rules.h"
 #include "schema/type_queries.h"

@@ -8,7 +8,7 @@
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
 #include "codegen/proxy_writer.h"
-#include "component/fault.h"
+#include "base/fault.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"

@@ -3,21 +3,19 @@
 
 #include <limits>
 
+#include "base/ascii.h"
+
 namespace kx {
 
 namespace {
 
 constexpr std::int32_t kDefaultHttpPort = 80;
 
-bool IsAtoiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 }  // namespace
 
 std::int32_t ReadWideDecimal(std::u16string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsAtoiSpace(text[i])) ++i;
+  while (i < text.size() && IsAsciiSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
     negative = text[i] == u'-';

@@ -12,15 +12,15 @@
 #include <set>
 #include <stdexcept>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "retrieval/builtin_catalog.h"
 #include "retrieval/document_source.h"
 #include "retrieval/file_reader.h"
 #include "retrieval/http_client.h"
 #include "retrieval/http_loading.h"
 #include "retrieval/location.h"
-#include "retrieval/reference_loader.h"
-#include "retrieval/utf8.h"
+#include "schema/reference_loader.h"
+#include "base/utf8.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codegen/proxy_writer.h"
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "wsdl/wsdl_model.h"
 

@@ -14,7 +14,7 @@
 
 #include "component/wsdl_client.h"
 #include "platform/ansi.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx {
 

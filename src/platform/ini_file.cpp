@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "platform/regular_file.h"
-#include "retrieval/utf8.h"
 
 namespace kx::platform {
 
@@ -23,16 +24,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 // The text of the file as UTF-8 (or the bytes as they are, for a file in a narrow code
@@ -97,13 +88,13 @@ int ReadIniFileInteger(const std::string& fileName, std::u16string_view section,
       if (inSection) return fallback;
       std::string_view name = line.substr(1);
       name = Trim(name.substr(0, name.find(']')));
-      inSection = EqualIgnoringAsciiCase(name, sectionName);
+      inSection = EqualsIgnoringAsciiCase(name, sectionName);
       continue;
     }
     if (!inSection) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (EqualIgnoringAsciiCase(Trim(line.substr(0, equals)), keyName)) return LeadingInteger(line.substr(equals + 1));
+    if (EqualsIgnoringAsciiCase(Trim(line.substr(0, equals)), keyName)) return LeadingInteger(line.substr(equals + 1));
   }
   return fallback;
 }

@@ -10,20 +10,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii.h"
 #include "retrieval/location.h"
 
 namespace kx {
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 bool OnlyDigitsAndDots(std::string_view text) {
   for (const char c : text) {

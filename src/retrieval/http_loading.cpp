@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/proxy_registry.h"
-#include "retrieval/base64.h"
+#include "base/base64.h"
 #include "retrieval/event_socket.h"
 #include "retrieval/http_client.h"
 #include "retrieval/location.h"

@@ -2,6 +2,8 @@
 // they work the same for ANSI and UTF-8 text and never depend on the process locale.
 #include "retrieval/location.h"
 
+#include "base/ascii.h"
+
 namespace kx {
 namespace {
 
@@ -25,16 +27,6 @@ std::string_view AfterPrefix(std::string_view location, const ClassifiedLocation
   if (start > location.size()) return {};
   return location.substr(start);
 }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsAsciiAlphanumeric(char c) { return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsAsciiHexDigit(char c) { return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "xml/namespaces.h"
 #include "xml/qualified_name.h"
 #include "xml/xml_node.h"

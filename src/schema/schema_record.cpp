@@ -2,12 +2,10 @@
 // a name stays) and the merge of included and imported documents.
 #include "schema/schema_record.h"
 
-#include "retrieval/reference_loader.h"
-#include "retrieval/utf8.h"
-#include "schema/loaded_schemas.h"
+#include "schema/reference_loader.h"
+#include "base/utf8.h"
 #include "schema/schema_reading.h"
 #include "schema/schema_set.h"
-#include "wsdl/wsdl_model.h"
 
 namespace kx {
 
@@ -92,7 +90,7 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
   }
   // A document read before in this load has given all it can already.
   if (loaded.outcome == LoadedReference::Outcome::AlreadyRead) return;
-  if (SchemaSet* schemas = LoadedSchemas(*loaded.model)) MergeDeclarations(*schemas);
+  MergeDeclarations(loaded.document->Schemas());
   // What was not taken over goes with the loaded model.
 }
 

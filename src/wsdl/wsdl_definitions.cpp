@@ -1,8 +1,8 @@
 // Reading the definitions element and its children, and merging imported descriptions.
 #include "wsdl/wsdl_definitions.h"
 
-#include "retrieval/reference_loader.h"
-#include "retrieval/utf8.h"
+#include "schema/reference_loader.h"
+#include "base/utf8.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/namespaces.h"
 
@@ -98,12 +98,15 @@ void WsdlDefinitions::Import(const DocumentContext& document, const AttributeMap
   if (document.references != nullptr) {
     imported = document.references->Load(Reference{ReferenceKind::WsdlImport, EncodeUtf8(*location), {}});
   }
-  if (imported.outcome == LoadedReference::Outcome::Failed) {
-    RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element.");
-  }
   // A document read before in this load has given all it can already.
   if (imported.outcome == LoadedReference::Outcome::AlreadyRead) return;
-  Merge(imported.model->Definitions());
+  // The loader reads every document into a description model; anything else brings no
+  // definitions to merge and counts as a document that could not be processed.
+  auto* model = dynamic_cast<WsdlModel*>(imported.document.get());
+  if (imported.outcome == LoadedReference::Outcome::Failed || model == nullptr) {
+    RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element.");
+  }
+  Merge(model->Definitions());
   // What was not taken goes with the imported model.
 }
 

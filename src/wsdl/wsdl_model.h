@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "schema/reference_loader.h"
 #include "wsdl/wsdl_definitions.h"
 #include "xml/element_handler.h"
 
 namespace kx {
 
-class WsdlModel final : public ElementHandler {
+class WsdlModel final : public ElementHandler, public LoadedDocument {
  public:
   WsdlModel() = default;
   WsdlModel(const WsdlModel&) = delete;
@@ -34,6 +35,10 @@ class WsdlModel final : public ElementHandler {
   WsdlDefinitions& Definitions() { return definitions_; }
   const WsdlDefinitions& Definitions() const { return definitions_; }
   const std::u16string& TargetNamespace() const { return definitions_.TargetNamespace(); }
+
+  // A stand-alone schema document enters its schema into the same types record as the
+  // schemas of a description's types section.
+  SchemaSet& Schemas() override { return definitions_.Types().Schemas(); }
 
  private:
   std::string documentLocation_;

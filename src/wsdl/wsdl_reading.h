@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 

@@ -8,7 +8,7 @@
 
 #include "retrieval/file_reader.h"
 #include "retrieval/location.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "xml/xml_content_handler.h"
 #include "xml/xml_reader.h"
 #include "xml/xml_syntax_error.h"

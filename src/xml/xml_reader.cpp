@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "xml/char_class.h"
 #include "xml/namespaces.h"
 #include "xml/xml_syntax_error.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 

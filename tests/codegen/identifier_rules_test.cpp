@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "component/fault.h"
-#include "retrieval/utf8.h"
+#include "base/fault.h"
+#include "base/utf8.h"
 
 namespace kx::codegen {
 namespace {

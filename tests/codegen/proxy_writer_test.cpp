@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "kx_ini_lock.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {

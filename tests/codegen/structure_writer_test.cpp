@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {

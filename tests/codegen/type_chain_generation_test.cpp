@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "kx_ini_lock.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "schema/type_chain_limit.h"
 #include "test_paths.h"
 

@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "retrieval/builtin_catalog.h"
 #include "xml/catalog_reader.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "memory_source.h"
 #include "test_paths.h"
 

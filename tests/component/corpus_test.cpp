@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/zrwsdl_client_obj.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_bstr.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"

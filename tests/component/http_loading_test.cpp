@@ -15,7 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "fetch_options.h"
@@ -24,7 +24,7 @@
 #include "retrieval/http_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_bstr.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 
 #if defined(__has_feature)

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "schema/schema_records.h"
 #include "schema/schema_set.h"
 #include "memory_source.h"

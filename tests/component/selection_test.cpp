@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "test_bstr.h"

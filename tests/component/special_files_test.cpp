@@ -12,7 +12,7 @@
 #include <string>
 
 #include "codegen/ini_switch.h"
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "platform/proxy_registry.h"
 #include "retrieval/loopback_server.h"

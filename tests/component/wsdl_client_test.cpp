@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "component/fault.h"
-#include "retrieval/utf8.h"
+#include "base/fault.h"
+#include "base/utf8.h"
 
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"

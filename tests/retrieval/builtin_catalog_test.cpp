@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {

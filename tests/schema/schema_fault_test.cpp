@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "schema/schema_records.h"
 #include "schema_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "component/fault.h"
-#include "retrieval/reference_loader.h"
+#include "base/fault.h"
+#include "schema/reference_loader.h"
 #include "schema/schema_records.h"
 #include "schema_test_support.h"
 #include "wsdl/wsdl_model.h"

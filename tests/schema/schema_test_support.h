@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "schema/types_record.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <map>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "codegen/kx_ini_lock.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"

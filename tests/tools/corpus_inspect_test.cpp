@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "inspect_command.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "codegen/host_types.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "schema/schema_record.h"
 #include "schema/schema_set.h"
 #include "wsdl/wsdl_definitions.h"

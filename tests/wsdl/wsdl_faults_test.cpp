@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "wsdl_reading_support.h"
 
 namespace kx {

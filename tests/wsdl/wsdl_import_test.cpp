@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "component/fault.h"
-#include "retrieval/reference_loader.h"
+#include "base/fault.h"
+#include "schema/reference_loader.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"

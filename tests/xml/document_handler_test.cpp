@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "xml/qualified_name.h"
 #include "xml/xml_reader.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "xml/xml_content_handler.h"
 
 namespace kx::test {

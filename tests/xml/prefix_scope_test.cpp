@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx {
 namespace {

@@ -13,7 +13,7 @@
 #include "component/wsdl_client.h"
 #include "load_errors.h"
 #include "port_choice.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "component/wsdl_client.h"
 
 namespace kx::cli {

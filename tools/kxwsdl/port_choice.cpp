@@ -1,7 +1,7 @@
 // Default port selection shared by the commands.
 #include "port_choice.h"
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx::cli {

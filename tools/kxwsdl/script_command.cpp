@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "component/fault.h"
+#include "base/fault.h"
 #include "json_text.h"
 #include "method_table.h"
 #include "script_line.h"

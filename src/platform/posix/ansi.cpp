@@ -1,7 +1,7 @@
 // Off Windows the "ANSI" code page of a location is UTF-8.
 #include "platform/ansi.h"
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx::platform {
 

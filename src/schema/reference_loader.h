@@ -7,7 +7,17 @@
 
 namespace kx {
 
-class WsdlModel;
+class SchemaSet;
+
+// What a document loaded for a reference brings to the one that referred to it: the
+// schemas it declares (those of a description's types section, or the one schema of a
+// stand-alone schema document). The description model is one; a reader of a WSDL import
+// takes the whole description from it.
+class LoadedDocument {
+ public:
+  virtual ~LoadedDocument() = default;
+  virtual SchemaSet& Schemas() = 0;
+};
 
 // The three ways a referenced document is merged into the one that refers to it. A
 // document is read once per way within one load: the merge of a later reference would
@@ -31,7 +41,7 @@ struct Reference {
 struct LoadedReference {
   enum class Outcome { Loaded, AlreadyRead, Failed };
   Outcome outcome = Outcome::Failed;
-  std::unique_ptr<WsdlModel> model;
+  std::unique_ptr<LoadedDocument> document;
 };
 
 class ReferenceLoader {

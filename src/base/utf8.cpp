@@ -1,7 +1,7 @@
 // The table-driven UTF-8 codec. Decoding is on the path of every document the reader
 // takes in, so runs of ASCII are copied eight bytes at a time and the output is sized
 // once up front (never more units than bytes).
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Three bytes at a time become four characters; a short last group is padded.
-#include "retrieval/base64.h"
+#include "base/base64.h"
 
 #include <cstddef>
 #include <cstdint>
