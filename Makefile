@@ -9,6 +9,8 @@
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
 #   make bench         native Release build with the benchmarks, then run them
 #   make fuzz          sanitizer build, then every fuzz target for FUZZ_SECONDS (default 600)
+#   make format        format every C and C++ source of the project with clang-format
+#                      (.clang-format); fixtures under tests/data are left as they are
 #   make deps          only install the missing packages (scripts/install-deps.sh)
 #   make clean         remove build/
 #
@@ -21,7 +23,7 @@ export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
 CONFIGS := release asan win64 win32
 RUN := scripts/build-config.sh
 
-.PHONY: all build demo deps deps-native test $(addprefix test-,$(CONFIGS)) bench fuzz clean
+.PHONY: all build demo deps deps-native format test $(addprefix test-,$(CONFIGS)) bench fuzz clean
 
 all: build
 
@@ -65,6 +67,10 @@ bench: deps
 
 fuzz: deps
 	scripts/fuzz.sh
+
+format:
+	scripts/install-deps.sh --format
+	git ls-files -z '*.c' '*.cpp' '*.h' ':!:tests/data/**' | xargs -0 clang-format -i
 
 clean:
 	@if [ -d $(BUILD_ROOT)/wineprefix ]; then WINEPREFIX="$(KX_BUILD_ROOT)/wineprefix" wineserver -k 2>/dev/null || true; fi

@@ -8,15 +8,18 @@
 #   scripts/install-deps.sh            check, install if needed
 #   scripts/install-deps.sh --check    check only; exit 1 when something is missing
 #   scripts/install-deps.sh --native   only what the native build needs (make build, demo)
+#   scripts/install-deps.sh --format   only what make format needs
 set -euo pipefail
 
 check_only=0
 native_only=0
+format_only=0
 for arg in "$@"; do
   case "$arg" in
     --check) check_only=1 ;;
     --native) native_only=1 ;;
-    *) echo "usage: $0 [--check] [--native]" >&2; exit 2 ;;
+    --format) format_only=1 ;;
+    *) echo "usage: $0 [--check] [--native] [--format]" >&2; exit 2 ;;
   esac
 done
 
@@ -49,6 +52,11 @@ if [[ $native_only == 1 ]]; then
   packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
 fi
+if [[ $format_only == 1 ]]; then
+  packages=(clang-format git)
+  commands=(clang-format git)
+  native_only=1
+fi
 
 missing=()
 # One dpkg-query call for all packages; "installed" in the status field is what counts
@@ -74,9 +82,11 @@ missing_commands() {
   for c in "${commands[@]}"; do
     command -v "$c" >/dev/null 2>&1 || out+=("$c")
   done
-  [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
-  [[ -f /usr/include/nlohmann/json.hpp ]] || out+=("/usr/include/nlohmann/json.hpp")
-  [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
+  if [[ $format_only == 0 ]]; then
+    [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
+    [[ -f /usr/include/nlohmann/json.hpp ]] || out+=("/usr/include/nlohmann/json.hpp")
+    [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
+  fi
   if [[ $native_only == 0 ]]; then
     # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
     [[ -x /usr/lib/wine/wine ]] || out+=("/usr/lib/wine/wine")
