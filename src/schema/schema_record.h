@@ -26,10 +26,7 @@ using SchemaNameMap = std::map<std::u16string, std::unique_ptr<Record>, std::les
 // of that element.
 class SchemaRecord final : public ElementHandler {
  public:
-  SchemaRecord() = default;
   ~SchemaRecord() override;
-  SchemaRecord(const SchemaRecord&) = delete;
-  SchemaRecord& operator=(const SchemaRecord&) = delete;
 
   // Global declarations; `include` and `import` load their documents through the
   // reference loader of the document being read, which need not be the document that

@@ -26,8 +26,6 @@ class WsdlDefinitions final : public ElementHandler {
  public:
   WsdlDefinitions();
   ~WsdlDefinitions() override;
-  WsdlDefinitions(const WsdlDefinitions&) = delete;
-  WsdlDefinitions& operator=(const WsdlDefinitions&) = delete;
 
   // Children in the WSDL namespace only. Faults are passed to the caller of the load.
   // An `import` loads its document through the document's reference loader.
