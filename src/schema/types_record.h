@@ -40,8 +40,8 @@ class TypesRecord final : public ElementHandler {
                       const std::u16string& targetNamespace);
 
   SchemaSet schemas_;
-  // A root schema whose namespace is taken is read but not entered; see SchemaRecord.
-  std::unique_ptr<SchemaRecord> discarded_;
+  // A root schema whose namespace is taken is read but not entered; see EnterFirstStays.
+  std::unique_ptr<ElementHandler> discarded_;
 };
 
 }  // namespace kx

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "schema/record_reading.h"
 #include "wsdl/soap_extensions.h"
-#include "wsdl/wsdl_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 

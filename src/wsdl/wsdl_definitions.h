@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "schema/record_reading.h"
 #include "schema/types_record.h"
 #include "wsdl/wsdl_binding.h"
 #include "wsdl/wsdl_message.h"
 #include "wsdl/wsdl_port_type.h"
-#include "wsdl/wsdl_reading.h"
 #include "wsdl/wsdl_service.h"
 #include "xml/element_handler.h"
 

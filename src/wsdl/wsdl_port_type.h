@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "wsdl/wsdl_reading.h"
+#include "schema/record_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 

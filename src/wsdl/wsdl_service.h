@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "schema/record_reading.h"
 #include "wsdl/soap_extensions.h"
-#include "wsdl/wsdl_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
