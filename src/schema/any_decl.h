@@ -9,14 +9,6 @@ namespace kx {
 
 class AnyDecl final : public ElementHandler {
  public:
-  AnyDecl() = default;
-  AnyDecl(const AnyDecl&) = delete;
-  AnyDecl& operator=(const AnyDecl&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string id;

@@ -17,12 +17,12 @@ ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namesp
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"complexType") {
-    ComplexTypeDecl* type = Append(anonymousComplexTypes);
+    ComplexTypeDecl* type = AppendRecord(FaultForm::Dropped, anonymousComplexTypes);
     type->ReadAttributes(attributes, prefixes);
     return type;
   }
   if (localName == u"simpleType") {
-    SimpleTypeDecl* type = Append(anonymousSimpleTypes);
+    SimpleTypeDecl* type = AppendRecord(FaultForm::Dropped, anonymousSimpleTypes);
     type->ReadAttributes(attributes, prefixes);
     return type;
   }
@@ -38,7 +38,8 @@ ElementHandler* AttributeDecl::CreateChild(const std::u16string& namespaceUri, c
 void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [ref, found, type] = FindAttributes<3>(attributes, u"attribute", {u"ref", u"name", u"type"});
   if (ref != nullptr) {
-    QualifiedName resolved = Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
+    QualifiedName resolved = ResolveOrRaise(*ref, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     isRef = true;
     refName = std::move(resolved.localName);
     refNamespace = std::move(resolved.namespaceUri);
@@ -51,7 +52,8 @@ void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixS
     nameNamespace.clear();
   }
   if (type != nullptr) {
-    QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
+    QualifiedName resolved = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
     typeName = std::move(resolved.localName);
     typeNamespace = std::move(resolved.namespaceUri);
   }
@@ -62,7 +64,9 @@ void ArrayTypeAttribute::ReadAttributes(const AttributeMap& attributes, const Pr
   // The qualified attribute's key is its namespace followed by its local name.
   const std::u16string* value = attributes.FindValue(ns::kWsdl, std::u16string_view(), u"arrayType");
   if (value == nullptr) return;
-  QualifiedName resolved = Resolve(*value, prefixes, u"Unresolvable namespace for attribute 'arrayType' on element: 'attribute'");
+  QualifiedName resolved =
+      ResolveOrRaise(*value, prefixes, FaultForm::Dropped,
+                     u"Unresolvable namespace for attribute 'arrayType' on element: 'attribute'");
   itemTypeNamespace = std::move(resolved.namespaceUri);
   std::u16string& item = resolved.localName;
   const std::size_t open = item.rfind(u'[');

@@ -10,10 +10,6 @@ namespace kx {
 
 class AttributeDecl : public ElementHandler, public AnonymousTypes {
  public:
-  AttributeDecl() = default;
-  AttributeDecl(const AttributeDecl&) = delete;
-  AttributeDecl& operator=(const AttributeDecl&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -32,8 +28,6 @@ class AttributeDecl : public ElementHandler, public AnonymousTypes {
 // attribute (in the WSDL namespace) names the item type and the dimensions.
 class ArrayTypeAttribute final : public AttributeDecl {
  public:
-  ArrayTypeAttribute() = default;
-
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string itemTypeNamespace;

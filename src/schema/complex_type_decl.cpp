@@ -25,13 +25,14 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
   if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
     hasArrayTypeRef = true;
     const QualifiedName resolved =
-        Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
+        ResolveOrRaise(*ref, prefixes, FaultForm::Dropped,
+                       u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
       arrayAttribute.ReadAttributes(attributes, prefixes);
       return &arrayAttribute;
     }
   }
-  AttributeDecl* attribute = Append(this->attributes);
+  AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
   attribute->ReadAttributes(attributes, prefixes);
   return attribute;
 }
@@ -39,13 +40,12 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
 void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const std::u16string* base = FindAttribute(attributes, elementName_, u"base");
   if (base == nullptr) return;
-  std::optional<QualifiedName> resolved = ResolveQualifiedValue(*base, prefixes);
-  if (!resolved) {
-    Fail(elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
-                                      : u"Unresolvable namespace for attribute 'base' on element: 'restriction'");
-  }
-  baseName = std::move(resolved->localName);
-  baseNamespace = std::move(resolved->namespaceUri);
+  const std::u16string_view unresolvable =
+      elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
+                                   : u"Unresolvable namespace for attribute 'base' on element: 'restriction'";
+  QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
+  baseName = std::move(resolved.localName);
+  baseNamespace = std::move(resolved.namespaceUri);
 }
 
 ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -76,7 +76,7 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
     return &content;
   }
   if (localName == u"attribute") {
-    AttributeDecl* attribute = Append(this->attributes);
+    AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
     attribute->ReadAttributes(attributes, prefixes);
     return attribute;
   }
@@ -87,7 +87,8 @@ void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const Prefi
   const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
+    QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
     baseName = std::move(resolved.localName);
     baseNamespace = std::move(resolved.namespaceUri);
   }

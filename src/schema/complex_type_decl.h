@@ -18,8 +18,6 @@ class ContentDerivation final : public ElementHandler {
  public:
   // elementName: "restriction" or "extension", which forms the attribute keys and texts.
   explicit ContentDerivation(std::u16string_view elementName) : elementName_(elementName) {}
-  ContentDerivation(const ContentDerivation&) = delete;
-  ContentDerivation& operator=(const ContentDerivation&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
@@ -40,10 +38,6 @@ class ContentDerivation final : public ElementHandler {
 // A `complexContent` or `simpleContent`; its own attributes are not read.
 class ContentModel final : public ElementHandler {
  public:
-  ContentModel() = default;
-  ContentModel(const ContentModel&) = delete;
-  ContentModel& operator=(const ContentModel&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -57,10 +51,6 @@ class ContentModel final : public ElementHandler {
 
 class ComplexTypeDecl final : public ElementHandler {
  public:
-  ComplexTypeDecl() = default;
-  ComplexTypeDecl(const ComplexTypeDecl&) = delete;
-  ComplexTypeDecl& operator=(const ComplexTypeDecl&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;

@@ -19,17 +19,19 @@ void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const Pref
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {
-      QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'element'");
+      QualifiedName resolved = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
+                                              u"Unresolvable namespace for attribute 'type' on element: 'element'");
       typeName = std::move(resolved.localName);
       typeNamespace = std::move(resolved.namespaceUri);
     }
   } else if (ref != nullptr) {
-    QualifiedName resolved = Resolve(*ref, prefixes, u"Unresolvable namespace for attribute 'ref' on element: 'element'");
+    QualifiedName resolved = ResolveOrRaise(*ref, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'ref' on element: 'element'");
     isRef = true;
     name = std::move(resolved.localName);
     SetNamespace(std::move(resolved.namespaceUri));
   } else {
-    Fail(u"Required attribute 'name' or 'ref' missing on element: 'element'.");
+    RaiseFault(FaultForm::Dropped, u"Required attribute 'name' or 'ref' missing on element: 'element'.");
   }
   if (minimum != nullptr) minOccurs = *minimum;
   if (maximum != nullptr) maxOccurs = *maximum;

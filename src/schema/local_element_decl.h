@@ -12,10 +12,6 @@ namespace kx {
 // of the referenced element.
 class LocalElementDecl final : public ElementHandler, public AnonymousTypes {
  public:
-  LocalElementDecl() = default;
-  LocalElementDecl(const LocalElementDecl&) = delete;
-  LocalElementDecl& operator=(const LocalElementDecl&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;

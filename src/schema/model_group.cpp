@@ -13,17 +13,17 @@ ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, cons
                                         const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"element") {
-    LocalElementDecl* element = Append(elements);
+    LocalElementDecl* element = AppendRecord(FaultForm::Dropped, elements);
     element->ReadAttributes(attributes, prefixes);
     return element;
   }
   if (localName == u"any") {
-    AnyDecl* any = Append(anys);
+    AnyDecl* any = AppendRecord(FaultForm::Dropped, anys);
     any->ReadAttributes(attributes, prefixes);
     return any;
   }
   // A nested sequence becomes a group of its own; choice and all are skipped here.
-  if (localName == u"sequence") return Append(groups);
+  if (localName == u"sequence") return AppendRecord(FaultForm::Dropped, groups);
   return nullptr;
 }
 

@@ -13,10 +13,6 @@ namespace kx {
 
 class ModelGroup final : public ElementHandler {
  public:
-  ModelGroup() = default;
-  ModelGroup(const ModelGroup&) = delete;
-  ModelGroup& operator=(const ModelGroup&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;

@@ -15,10 +15,11 @@ ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUr
 
 void SchemaElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, type] = FindAttributes<2>(attributes, u"element", {u"name", u"type"});
-  if (found == nullptr) Fail(u"Required attribute 'name' missing on element: 'element'.");
+  if (found == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'element'.");
   name = *found;
   if (type != nullptr) {
-    QualifiedName resolved = Resolve(*type, prefixes, u"Unresolvable namespace for attribute 'type' on element: 'element'");
+    QualifiedName resolved = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'type' on element: 'element'");
     typeName = std::move(resolved.localName);
     typeNamespace = std::move(resolved.namespaceUri);
   } else {

@@ -11,10 +11,6 @@ namespace kx {
 // Its handler namespace is the target namespace of the declaring schema.
 class SchemaElementDecl final : public ElementHandler, public AnonymousTypes {
  public:
-  SchemaElementDecl() = default;
-  SchemaElementDecl(const SchemaElementDecl&) = delete;
-  SchemaElementDecl& operator=(const SchemaElementDecl&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;

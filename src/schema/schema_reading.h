@@ -1,32 +1,19 @@
-// Helpers shared by the schema element handlers: attribute lookup across the three XML
-// Schema namespaces, qualified-name resolution with its fault, and record allocation.
+// What only the schema element handlers need beyond the shared record helpers: attribute
+// lookup across the three XML Schema namespaces.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <memory>
-#include <new>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "base/fault.h"
+#include "schema/record_reading.h"
 #include "xml/namespaces.h"
-#include "xml/qualified_name.h"
 #include "xml/xml_node.h"
 
 namespace kx::schema_reading {
-
-inline constexpr std::u16string_view kSchemaError = u"WSDL Schema Error";
-
-// Raised as a reference: document loading turns it into a failed load.
-[[noreturn]] inline void Fail(std::u16string_view message) {
-  throw LoadFailure(std::u16string(kSchemaError), std::u16string(message));
-}
 
 // Unit comparisons through memcmp, which compares many units at once; the standard
 // comparison of 16-bit strings goes unit by unit.
@@ -71,35 +58,6 @@ std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attribut
 inline const std::u16string* FindAttribute(const AttributeMap& attributes, std::u16string_view elementName,
                                            std::u16string_view attributeName) {
   return FindAttributes<1>(attributes, elementName, {attributeName})[0];
-}
-
-// Resolves a qualified-name value, or fails with the text naming the attribute.
-inline QualifiedName Resolve(const std::u16string& value, const PrefixScope& prefixes,
-                             std::u16string_view unresolvableMessage) {
-  std::optional<QualifiedName> resolved = ResolveQualifiedValue(value, prefixes);
-  if (!resolved) Fail(unresolvableMessage);
-  return std::move(*resolved);
-}
-
-// A new record appended to the list; an allocation failure ends the load like the other
-// faults of the schema reader.
-template <typename Record, typename... Args>
-Record* Append(std::vector<std::unique_ptr<Record>>& list, Args&&... args) {
-  try {
-    list.push_back(std::make_unique<Record>(std::forward<Args>(args)...));
-  } catch (const std::bad_alloc&) {
-    throw LoadFailure(MemoryAllocationFault());
-  }
-  return list.back().get();
-}
-
-template <typename Record>
-std::unique_ptr<Record> New() {
-  try {
-    return std::make_unique<Record>();
-  } catch (const std::bad_alloc&) {
-    throw LoadFailure(MemoryAllocationFault());
-  }
 }
 
 }  // namespace kx::schema_reading

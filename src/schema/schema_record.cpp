@@ -13,49 +13,37 @@ using namespace schema_reading;
 
 SchemaRecord::~SchemaRecord() = default;
 
-template <typename Record>
-Record* SchemaRecord::Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record) {
-  Record* raw = record.get();
-  try {
-    const auto at = map.lower_bound(raw->name);
-    if (at != map.end() && at->first == raw->name) {
-      discarded_ = std::move(record);
-    } else {
-      map.emplace_hint(at, raw->name, std::move(record));
-    }
-  } catch (const std::bad_alloc&) {
-    throw LoadFailure(MemoryAllocationFault());
-  }
-  return raw;
-}
-
 ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                     const std::u16string& localName, const std::u16string&,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"element") {
-    auto element = New<SchemaElementDecl>();
+    auto element = NewRecord<SchemaElementDecl>(FaultForm::Dropped);
     element->SetNamespace(targetNamespace);
     element->ReadAttributes(attributes, prefixes);
-    return Register(elements, std::move(element));
+    // The name is taken before the record moves: the arguments are evaluated in no set order.
+    const std::u16string& name = element->name;
+    return EnterFirstStays(elements, name, std::move(element), discarded_);
   }
   if (localName == u"complexType") {
     if (FindAttribute(attributes, u"complexType", u"name") == nullptr) {
-      Fail(u"Required attribute 'name' missing on element: 'complexType'.");
+      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'complexType'.");
     }
-    auto type = New<ComplexTypeDecl>();
+    auto type = NewRecord<ComplexTypeDecl>(FaultForm::Dropped);
     type->SetNamespace(targetNamespace);
     type->ReadAttributes(attributes, prefixes);
-    return Register(complexTypes, std::move(type));
+    const std::u16string& name = type->name;
+    return EnterFirstStays(complexTypes, name, std::move(type), discarded_);
   }
   if (localName == u"simpleType") {
     if (FindAttribute(attributes, u"simpleType", u"name") == nullptr) {
-      Fail(u"Required attribute 'name' missing on element: 'simpleType'.");
+      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'simpleType'.");
     }
-    auto type = New<SimpleTypeDecl>();
+    auto type = NewRecord<SimpleTypeDecl>(FaultForm::Dropped);
     type->SetNamespace(targetNamespace);
     type->ReadAttributes(attributes, prefixes);
-    return Register(simpleTypes, std::move(type));
+    const std::u16string& name = type->name;
+    return EnterFirstStays(simpleTypes, name, std::move(type), discarded_);
   }
   if (localName == u"include" || localName == u"import") MergeReference(document, localName, attributes);
   return nullptr;
@@ -84,9 +72,8 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
   // Unlike the other schema faults this one reaches the caller with its text, which
   // names the element that holds the reference.
   if (loaded.outcome == LoadedReference::Outcome::Failed) {
-    throw ZRWebServicesDescFault(std::u16string(kSchemaError),
-                                 include ? u"Unable to process document referenced in 'include' element."
-                                         : u"Unable to process document referenced in 'import' element.");
+    RaiseFault(FaultForm::Passed, include ? u"Unable to process document referenced in 'include' element."
+                                          : u"Unable to process document referenced in 'import' element.");
   }
   // A document read before in this load has given all it can already.
   if (loaded.outcome == LoadedReference::Outcome::AlreadyRead) return;
@@ -95,28 +82,24 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
 }
 
 void SchemaRecord::MergeDeclarations(SchemaSet& loaded) {
-  // Node handover: a name already present keeps its record, and the loaded one stays in
-  // its own map; nothing is copied or allocated.
+  // A name already present keeps its record, and the loaded one stays in its own map.
   for (auto& [ns, schema] : loaded.schemas) {
-    complexTypes.merge(schema->complexTypes);
-    elements.merge(schema->elements);
-    simpleTypes.merge(schema->simpleTypes);
+    AdoptFirstStays(complexTypes, schema->complexTypes);
+    AdoptFirstStays(elements, schema->elements);
+    AdoptFirstStays(simpleTypes, schema->simpleTypes);
   }
 }
 
 const ComplexTypeDecl* SchemaRecord::FindComplexType(std::u16string_view name) const {
-  const auto at = complexTypes.find(name);
-  return at == complexTypes.end() ? nullptr : at->second.get();
+  return FindRecord(complexTypes, name);
 }
 
 const SchemaElementDecl* SchemaRecord::FindElement(std::u16string_view name) const {
-  const auto at = elements.find(name);
-  return at == elements.end() ? nullptr : at->second.get();
+  return FindRecord(elements, name);
 }
 
 const SimpleTypeDecl* SchemaRecord::FindSimpleType(std::u16string_view name) const {
-  const auto at = simpleTypes.find(name);
-  return at == simpleTypes.end() ? nullptr : at->second.get();
+  return FindRecord(simpleTypes, name);
 }
 
 const SchemaElementDecl* SchemaRecord::FindElementInNamespace(std::u16string_view name,

@@ -2,14 +2,13 @@
 // `schema` element (and every included or imported document) with that namespace.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "schema/complex_type_decl.h"
+#include "schema/record_reading.h"
 #include "schema/schema_element_decl.h"
 #include "schema/simple_type_decl.h"
 #include "xml/element_handler.h"
@@ -18,18 +17,11 @@ namespace kx {
 
 class SchemaSet;
 
-// Declarations by name, in ordinal UTF-16 order.
-template <typename Record>
-using SchemaNameMap = std::map<std::u16string, std::unique_ptr<Record>, std::less<>>;
-
 // The handler of a `schema` element; its handler namespace is the XML Schema namespace
 // of that element.
 class SchemaRecord final : public ElementHandler {
  public:
-  SchemaRecord() = default;
   ~SchemaRecord() override;
-  SchemaRecord(const SchemaRecord&) = delete;
-  SchemaRecord& operator=(const SchemaRecord&) = delete;
 
   // Global declarations; `include` and `import` load their documents through the
   // reference loader of the document being read, which need not be the document that
@@ -63,21 +55,17 @@ class SchemaRecord final : public ElementHandler {
 
   std::u16string targetNamespace;
   std::u16string elementFormDefault;
-  SchemaNameMap<ComplexTypeDecl> complexTypes;
-  SchemaNameMap<SchemaElementDecl> elements;
-  SchemaNameMap<SimpleTypeDecl> simpleTypes;
+  RecordMap<ComplexTypeDecl> complexTypes;
+  RecordMap<SchemaElementDecl> elements;
+  RecordMap<SimpleTypeDecl> simpleTypes;
   std::string location;  // base of `include` and `import` locations
   PrefixScope prefixes;  // in scope at the `schema` start tag, shared with the reader
 
  private:
-  // Registers a global declaration unless its name is taken.
-  template <typename Record>
-  Record* Register(SchemaNameMap<Record>& map, std::unique_ptr<Record> record);
   void MergeReference(const DocumentContext& document, std::u16string_view elementName,
                       const AttributeMap& attributes);
 
-  // A later duplicate declaration still receives its subtree's events, so it is kept
-  // here until the next global child starts; by then its element has ended.
+  // A later declaration of a taken name; see EnterFirstStays.
   std::unique_ptr<ElementHandler> discarded_;
 };
 

@@ -15,6 +15,6 @@ SchemaRecord* SchemaSet::FindSchema(std::u16string_view namespaceUri) {
   return const_cast<SchemaRecord*>(std::as_const(*this).FindSchema(namespaceUri));
 }
 
-void SchemaSet::AdoptSchemas(SchemaSet& other) { schemas.merge(other.schemas); }
+void SchemaSet::AdoptSchemas(SchemaSet& other) { AdoptFirstStays(schemas, other.schemas); }
 
 }  // namespace kx

@@ -1,12 +1,10 @@
 // The schemas of one description, by target namespace.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "schema/record_reading.h"
 #include "schema/schema_record.h"
 
 namespace kx {
@@ -26,7 +24,7 @@ class SchemaSet {
   // are stay with other.
   void AdoptSchemas(SchemaSet& other);
 
-  std::map<std::u16string, std::unique_ptr<SchemaRecord>, std::less<>> schemas;
+  RecordMap<SchemaRecord> schemas;
   std::string location;  // of the document being read; copied into each new schema
 };
 

@@ -11,7 +11,9 @@ using namespace schema_reading;
 
 void EnumerationFacet::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
   const std::u16string* found = FindAttribute(attributes, u"enumeration", u"value");
-  if (found == nullptr) Fail(u"Required attribute 'value' missing on element: 'enumeration'.");
+  if (found == nullptr) {
+    RaiseFault(FaultForm::Dropped, u"Required attribute 'value' missing on element: 'enumeration'.");
+  }
   value = *found;
 }
 
@@ -20,14 +22,15 @@ ElementHandler* SimpleRestriction::CreateChild(const std::u16string& namespaceUr
                                                const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"enumeration") return nullptr;
   facetKind = u"enumeration";
-  EnumerationFacet* facet = Append(enumerations);
+  EnumerationFacet* facet = AppendRecord(FaultForm::Dropped, enumerations);
   facet->ReadAttributes(attributes, prefixes);
   return facet;
 }
 
 void SimpleRestriction::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (const std::u16string* base = FindAttribute(attributes, u"restriction", u"base")) {
-    QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'restriction'");
+    QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'base' on element: 'restriction'");
     baseName = std::move(resolved.localName);
     baseNamespace = std::move(resolved.namespaceUri);
   }
@@ -54,7 +57,8 @@ void SimpleTypeDecl::ReadAttributes(const AttributeMap& attributes, const Prefix
   const auto [found, base] = FindAttributes<2>(attributes, u"simpleType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    QualifiedName resolved = Resolve(*base, prefixes, u"Unresolvable namespace for attribute 'base' on element: 'simpleType'");
+    QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped,
+                                            u"Unresolvable namespace for attribute 'base' on element: 'simpleType'");
     baseName = std::move(resolved.localName);
     baseNamespace = std::move(resolved.namespaceUri);
   }

@@ -12,14 +12,6 @@ namespace kx {
 
 class EnumerationFacet final : public ElementHandler {
  public:
-  EnumerationFacet() = default;
-  EnumerationFacet(const EnumerationFacet&) = delete;
-  EnumerationFacet& operator=(const EnumerationFacet&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   std::u16string value;
@@ -27,10 +19,6 @@ class EnumerationFacet final : public ElementHandler {
 
 class SimpleRestriction final : public ElementHandler {
  public:
-  SimpleRestriction() = default;
-  SimpleRestriction(const SimpleRestriction&) = delete;
-  SimpleRestriction& operator=(const SimpleRestriction&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -49,10 +37,6 @@ class SimpleRestriction final : public ElementHandler {
 
 class SimpleTypeDecl final : public ElementHandler {
  public:
-  SimpleTypeDecl() = default;
-  SimpleTypeDecl(const SimpleTypeDecl&) = delete;
-  SimpleTypeDecl& operator=(const SimpleTypeDecl&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;

@@ -14,14 +14,8 @@ SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std
   record->location = schemas_.location;
   record->targetNamespace = targetNamespace;
   record->ReadAttributes(attributes, prefixes);
-  SchemaRecord* raw = record.get();
-  const auto at = schemas_.schemas.lower_bound(raw->targetNamespace);
-  if (at != schemas_.schemas.end() && at->first == raw->targetNamespace) {
-    discarded_ = std::move(record);
-  } else {
-    schemas_.schemas.emplace_hint(at, raw->targetNamespace, std::move(record));
-  }
-  return raw;
+  const std::u16string& name = record->targetNamespace;
+  return EnterFirstStays(schemas_.schemas, name, std::move(record), discarded_);
 }
 
 ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -38,7 +32,7 @@ ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, con
   try {
     return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes, targetNamespace);
   } catch (const std::bad_alloc&) {
-    throw LoadFailure(MemoryAllocationFault());
+    RaiseMemoryFault(FaultForm::Dropped);
   }
 }
 
@@ -53,7 +47,7 @@ ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri
     return Enter(std::make_unique<SchemaRecord>(), namespaceUri, attributes, prefixes,
                  declared != nullptr ? *declared : includingNamespace);
   } catch (const std::bad_alloc&) {
-    throw MemoryAllocationFault();
+    RaiseMemoryFault(FaultForm::Passed);
   }
 }
 

@@ -13,10 +13,6 @@ namespace kx {
 
 class TypesRecord final : public ElementHandler {
  public:
-  TypesRecord() = default;
-  TypesRecord(const TypesRecord&) = delete;
-  TypesRecord& operator=(const TypesRecord&) = delete;
-
   // A `schema` child in one of the XML Schema namespaces; others are skipped. One without
   // targetNamespace is entered under the empty namespace.
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -44,8 +40,8 @@ class TypesRecord final : public ElementHandler {
                       const std::u16string& targetNamespace);
 
   SchemaSet schemas_;
-  // A root schema whose namespace is taken is read but not entered; see SchemaRecord.
-  std::unique_ptr<SchemaRecord> discarded_;
+  // A root schema whose namespace is taken is read but not entered; see EnterFirstStays.
+  std::unique_ptr<ElementHandler> discarded_;
 };
 
 }  // namespace kx

@@ -3,7 +3,7 @@
 // SOAP 1.2 binding namespace.
 #include "wsdl/soap_extensions.h"
 
-#include "wsdl/wsdl_reading.h"
+#include "schema/record_reading.h"
 #include "xml/namespaces.h"
 
 namespace kx {
@@ -113,7 +113,7 @@ ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, cons
                                         const std::u16string&, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
   if (namespaceUri != ns::kSoap11Binding || localName != u"headerfault") return nullptr;
-  SoapHeaderFault* headerFault = headerFaults_.emplace_back(NewRecord<SoapHeaderFault>(FaultForm::Passed)).get();
+  SoapHeaderFault* headerFault = AppendRecord(FaultForm::Passed, headerFaults_);
   headerFault->ReadAttributes(attributes, prefixes);
   return headerFault;
 }

@@ -17,14 +17,6 @@ namespace kx {
 // soap:binding, embedded in its binding.
 class SoapProtocolBinding final : public ElementHandler {
  public:
-  SoapProtocolBinding() = default;
-  SoapProtocolBinding(const SoapProtocolBinding&) = delete;
-  SoapProtocolBinding& operator=(const SoapProtocolBinding&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Style() const { return style_; }
@@ -38,14 +30,6 @@ class SoapProtocolBinding final : public ElementHandler {
 // soap:operation, embedded in its binding operation.
 class SoapOperation final : public ElementHandler {
  public:
-  SoapOperation() = default;
-  SoapOperation(const SoapOperation&) = delete;
-  SoapOperation& operator=(const SoapOperation&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   // The action in double quotes as it goes on the wire: "urn:x" for urn:x, "" for an
@@ -61,14 +45,6 @@ class SoapOperation final : public ElementHandler {
 // soap:body, embedded in each input and output of a binding operation.
 class SoapMessageBody final : public ElementHandler {
  public:
-  SoapMessageBody() = default;
-  SoapMessageBody(const SoapMessageBody&) = delete;
-  SoapMessageBody& operator=(const SoapMessageBody&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Parts() const { return parts_; }
@@ -87,14 +63,6 @@ class SoapMessageBody final : public ElementHandler {
 // attribute: it never receives the definitions' namespace.
 class SoapFault final : public ElementHandler {
  public:
-  SoapFault() = default;
-  SoapFault(const SoapFault&) = delete;
-  SoapFault& operator=(const SoapFault&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
@@ -111,14 +79,6 @@ class SoapFault final : public ElementHandler {
 // soap:headerfault, owned by its header. GetNamespace answers the namespace attribute.
 class SoapHeaderFault final : public ElementHandler {
  public:
-  SoapHeaderFault() = default;
-  SoapHeaderFault(const SoapHeaderFault&) = delete;
-  SoapHeaderFault& operator=(const SoapHeaderFault&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   // Raises the fault of the first required attribute missing; what was read stays.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
@@ -139,10 +99,6 @@ class SoapHeaderFault final : public ElementHandler {
 // its header faults in document order. GetNamespace answers the namespace attribute.
 class SoapHeader final : public ElementHandler {
  public:
-  SoapHeader() = default;
-  SoapHeader(const SoapHeader&) = delete;
-  SoapHeader& operator=(const SoapHeader&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -167,14 +123,6 @@ class SoapHeader final : public ElementHandler {
 // soap:address or soap12:address, embedded in its port.
 class SoapAddressElement final : public ElementHandler {
  public:
-  SoapAddressElement() = default;
-  SoapAddressElement(const SoapAddressElement&) = delete;
-  SoapAddressElement& operator=(const SoapAddressElement&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   // The location is required; it is looked up under the SOAP 1.1 key, then the 1.2 key.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 

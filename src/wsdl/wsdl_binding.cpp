@@ -15,7 +15,7 @@ ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceU
     return &body_;
   }
   if (localName == u"header") {
-    SoapHeader* header = headers_.emplace_back(NewRecord<SoapHeader>(FaultForm::Passed)).get();
+    SoapHeader* header = AppendRecord(FaultForm::Passed, headers_);
     header->ReadAttributes(attributes, prefixes);
     return header;
   }
@@ -53,7 +53,7 @@ ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespac
     return &message;
   }
   if (localName == u"fault") {
-    WsdlBindingFault* fault = faults_.emplace_back(NewRecord<WsdlBindingFault>(FaultForm::Passed)).get();
+    WsdlBindingFault* fault = AppendRecord(FaultForm::Passed, faults_);
     fault->SetNamespace(GetNamespace());
     fault->ReadAttributes(attributes, prefixes);
     return fault;

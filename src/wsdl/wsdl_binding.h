@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "schema/record_reading.h"
 #include "wsdl/soap_extensions.h"
-#include "wsdl/wsdl_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -19,10 +19,6 @@ namespace kx {
 // namespace (the method namespace of a literal body).
 class WsdlBindingMessage final : public ElementHandler {
  public:
-  WsdlBindingMessage() = default;
-  WsdlBindingMessage(const WsdlBindingMessage&) = delete;
-  WsdlBindingMessage& operator=(const WsdlBindingMessage&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -37,10 +33,6 @@ class WsdlBindingMessage final : public ElementHandler {
 
 class WsdlBindingFault final : public ElementHandler {
  public:
-  WsdlBindingFault() = default;
-  WsdlBindingFault(const WsdlBindingFault&) = delete;
-  WsdlBindingFault& operator=(const WsdlBindingFault&) = delete;
-
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
@@ -60,8 +52,6 @@ class WsdlBindingFault final : public ElementHandler {
 class WsdlBindingOperation final : public ElementHandler {
  public:
   explicit WsdlBindingOperation(std::u16string name) : name_(std::move(name)) {}
-  WsdlBindingOperation(const WsdlBindingOperation&) = delete;
-  WsdlBindingOperation& operator=(const WsdlBindingOperation&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
@@ -85,8 +75,6 @@ class WsdlBindingOperation final : public ElementHandler {
 class WsdlBinding final : public ElementHandler {
  public:
   explicit WsdlBinding(std::u16string name) : name_(std::move(name)) {}
-  WsdlBinding(const WsdlBinding&) = delete;
-  WsdlBinding& operator=(const WsdlBinding&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,

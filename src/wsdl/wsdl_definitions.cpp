@@ -21,16 +21,6 @@ Record* NewNamedChild(RecordMap<Record>& map, const AttributeMap& attributes, st
                          discarded);
 }
 
-// Moves in each record whose name is not taken yet; the others stay in from.
-template <class Record>
-void AdoptFirstStays(RecordMap<Record>& into, RecordMap<Record>& from) {
-  for (auto& [name, record] : from) {
-    auto at = into.lower_bound(name);
-    if (at != into.end() && at->first == name) continue;
-    into.emplace_hint(at, name, std::move(record));
-  }
-}
-
 }  // namespace
 
 WsdlDefinitions::WsdlDefinitions() = default;

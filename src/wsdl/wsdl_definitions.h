@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "schema/record_reading.h"
 #include "schema/types_record.h"
 #include "wsdl/wsdl_binding.h"
 #include "wsdl/wsdl_message.h"
 #include "wsdl/wsdl_port_type.h"
-#include "wsdl/wsdl_reading.h"
 #include "wsdl/wsdl_service.h"
 #include "xml/element_handler.h"
 
@@ -26,8 +26,6 @@ class WsdlDefinitions final : public ElementHandler {
  public:
   WsdlDefinitions();
   ~WsdlDefinitions() override;
-  WsdlDefinitions(const WsdlDefinitions&) = delete;
-  WsdlDefinitions& operator=(const WsdlDefinitions&) = delete;
 
   // Children in the WSDL namespace only. Faults are passed to the caller of the load.
   // An `import` loads its document through the document's reference loader.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wsdl/wsdl_reading.h"
+#include "schema/record_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -36,13 +36,7 @@ struct PartReferences {
 class WsdlPart final : public ElementHandler {
  public:
   explicit WsdlPart(std::u16string name);
-  WsdlPart(const WsdlPart&) = delete;
-  WsdlPart& operator=(const WsdlPart&) = delete;
 
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   // type, then element; both optional, each resolved as a qualified name.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
@@ -88,8 +82,6 @@ class WsdlMessage final : public ElementHandler {
   // elements of element parts are looked up. Not owned.
   WsdlMessage(std::u16string name, const TypesRecord* types) : name_(std::move(name)), types_(types) {}
   ~WsdlMessage() override;
-  WsdlMessage(const WsdlMessage&) = delete;
-  WsdlMessage& operator=(const WsdlMessage&) = delete;
 
   // A part; see the .cpp for resolution of element parts. Faults end the load without a
   // message.

@@ -12,10 +12,6 @@ namespace kx {
 
 class WsdlModel final : public ElementHandler, public LoadedDocument {
  public:
-  WsdlModel() = default;
-  WsdlModel(const WsdlModel&) = delete;
-  WsdlModel& operator=(const WsdlModel&) = delete;
-
   // A WSDL definitions element, or a stand-alone schema (a document referenced by an
   // import or include), which without a target namespace takes the including one.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "wsdl/wsdl_reading.h"
+#include "schema/record_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -20,13 +20,7 @@ class WsdlOperationMessage final : public ElementHandler {
  public:
   // elementName is "input" or "output": it forms the attribute keys and fault texts.
   explicit WsdlOperationMessage(std::u16string_view elementName) : elementName_(elementName) {}
-  WsdlOperationMessage(const WsdlOperationMessage&) = delete;
-  WsdlOperationMessage& operator=(const WsdlOperationMessage&) = delete;
 
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
@@ -41,14 +35,6 @@ class WsdlOperationMessage final : public ElementHandler {
 // A fault of a port type operation.
 class WsdlFault final : public ElementHandler {
  public:
-  WsdlFault() = default;
-  WsdlFault(const WsdlFault&) = delete;
-  WsdlFault& operator=(const WsdlFault&) = delete;
-
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
@@ -65,8 +51,6 @@ using ParameterPositions = std::map<std::u16string, std::int32_t, std::less<>>;
 class WsdlOperation final : public ElementHandler {
  public:
   explicit WsdlOperation(std::u16string name) : name_(std::move(name)) {}
-  WsdlOperation(const WsdlOperation&) = delete;
-  WsdlOperation& operator=(const WsdlOperation&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
@@ -98,8 +82,6 @@ class WsdlOperation final : public ElementHandler {
 class WsdlPortType final : public ElementHandler {
  public:
   explicit WsdlPortType(std::u16string name) : name_(std::move(name)) {}
-  WsdlPortType(const WsdlPortType&) = delete;
-  WsdlPortType& operator=(const WsdlPortType&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "schema/record_reading.h"
 #include "wsdl/soap_extensions.h"
-#include "wsdl/wsdl_reading.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -19,8 +19,6 @@ enum class SoapVersion : std::int32_t { Soap11 = 0, Soap12 = 1 };
 class WsdlPort final : public ElementHandler {
  public:
   explicit WsdlPort(std::u16string name) : name_(std::move(name)) {}
-  WsdlPort(const WsdlPort&) = delete;
-  WsdlPort& operator=(const WsdlPort&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
@@ -44,8 +42,6 @@ class WsdlPort final : public ElementHandler {
 class WsdlService final : public ElementHandler {
  public:
   explicit WsdlService(std::u16string name) : name_(std::move(name)) {}
-  WsdlService(const WsdlService&) = delete;
-  WsdlService& operator=(const WsdlService&) = delete;
 
   ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                               const std::u16string& qualifiedName, const AttributeMap& attributes,

@@ -11,13 +11,21 @@ namespace kx {
 
 class ElementHandler {
  public:
+  ElementHandler() = default;
   virtual ~ElementHandler() = default;
+  // Records are referred to by address while their elements are read (the handler stack,
+  // embedded children, the pointers one record keeps to another), so none is ever copied.
+  ElementHandler(const ElementHandler&) = delete;
+  ElementHandler& operator=(const ElementHandler&) = delete;
 
-  // The handler that takes the child element, or null to skip the child's subtree.
-  // The returned handler stays owned by this one (or by the model).
+  // The handler that takes the child element, or null to skip the child's subtree; by
+  // default every child is skipped, as leaf records want. The returned handler stays
+  // owned by this one (or by the model).
   virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string& qualifiedName, const AttributeMap& attributes,
-                                      const PrefixScope& prefixes) = 0;
+                                      const PrefixScope& prefixes) {
+    return nullptr;
+  }
   // The same, for the handlers whose children may reference other documents (imports
   // and includes): they receive the context of the document being read. The document
   // handler calls this one.
@@ -42,12 +50,6 @@ class ElementHandler {
 };
 
 // Takes an element nobody accepts, and every element below it.
-class SkipHandler final : public ElementHandler {
- public:
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                              const AttributeMap&, const PrefixScope&) override {
-    return nullptr;
-  }
-};
+class SkipHandler final : public ElementHandler {};
 
 }  // namespace kx

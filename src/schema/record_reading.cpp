@@ -1,10 +1,10 @@
 // Raising the faults of description reading in their two forms.
-#include "wsdl/wsdl_reading.h"
+#include "schema/record_reading.h"
 
 namespace kx {
 
 void RaiseFault(FaultForm form, std::u16string_view message) {
-  ZRWebServicesDescFault fault{std::u16string(kWsdlSchemaError), std::u16string(message)};
+  ZRWebServicesDescFault fault{std::u16string(kSchemaError), std::u16string(message)};
   if (form == FaultForm::Passed) throw fault;
   throw LoadFailure(std::move(fault));
 }
