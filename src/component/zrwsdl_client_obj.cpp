@@ -242,7 +242,7 @@ HRESULT ZRWSDLclientobj::GetHeaderElemType(BSTR bstrElemName, BSTR bstrElemNS, B
                                            VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
-      [&](WsdlClient& c) { return c.HeaderElementType(FromBstr(bstrElemName), FromBstr(bstrElemNS)); },
+      [&](WsdlClient& c) { return c.HeaderElementType(NameIn(bstrElemName, bstrElemNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
