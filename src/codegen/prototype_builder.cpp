@@ -158,8 +158,7 @@ std::u16string ArrayAnnotation(const WsdlDefinitions& definitions, const UriPref
                                const QualifiedName& arrayType) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const std::optional<std::int32_t> dimensions = ArrayDimensions(schemas, arrayType);
-  const std::optional<ArrayItemDefinitionResult> item =
-      ArrayItemDefinition(schemas, arrayType);
+  const std::optional<ArrayItemDefinitionResult> item = ArrayItemDefinition(schemas, arrayType);
   const std::u16string_view label =
       item && item->soapEncoded ? std::u16string_view(u"SoapElementName") : std::u16string_view(u"ElementName");
   const std::u16string& itemPrefix = item ? PrefixIn(prefixes, item->item.namespaceUri) : PrefixIn(prefixes, u"");
