@@ -80,7 +80,7 @@ void AskAboutOperation(const kx::WsdlClient& client, const std::u16string& opera
       client.ArrayType(*type);
       client.ArrayDims(*type);
       client.StructMemberType(*type, kx::QualifiedName{u"", part});
-      client.HeaderElementType(type->localName, type->namespaceUri);
+      client.HeaderElementType(*type);
     }
     const kx::QualifiedName name{u"", part};
     client.InputHeaderPartType(operation, name);

@@ -82,7 +82,6 @@ const HostTypeTable& HostTypes() {
   return table;
 }
 
-constexpr std::u16string_view kStructureSeparator = u"__";
 constexpr std::u16string_view kArraySuffix = u"[]";
 constexpr std::u16string_view kEncodedArraySuffix = u"[ ]";
 
@@ -138,7 +137,7 @@ class DeclarationBuilder {
       return Declare(*hostType, itemName, suffix);
     }
 
-    const TypeLookup classified = ComplexBaseTypeOf(schemas_, named.localName, named.namespaceUri);
+    const TypeLookup classified = ComplexBaseTypeOf(schemas_, named);
     if (!classified.found) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
     const QualifiedName& kind = classified.type;
 
@@ -151,7 +150,7 @@ class DeclarationBuilder {
       const std::u16string* hostType = HostTypeOf(kind.localName);
       return Declare(hostType != nullptr ? *hostType : kind.localName, itemName, suffix);
     }
-    if (IsSimpleType(schemas_, kind.localName, kind.namespaceUri)) {
+    if (IsSimpleType(schemas_, kind)) {
       return Declare(SimpleTypeBaseName(given, kind), itemName, suffix);
     }
     return Declare(StructureTypeName(definitions_, named), itemName, suffix);
@@ -168,7 +167,7 @@ class DeclarationBuilder {
     if (arrays_.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(arrays_.front().localName);
     arrays_.push_back(array);
     // An array whose item type cannot be found declares string items.
-    QualifiedName item = ArrayItemType(schemas_, array.localName, array.namespaceUri).value_or(QualifiedName{});
+    QualifiedName item = ArrayItemType(schemas_, array).value_or(QualifiedName{});
     item.namespaceUri = NormalizeTypeNamespace(schemas_, item.namespaceUri);
     std::u16string declaration = Build(item, {}, false);
     arrays_.pop_back();
@@ -200,7 +199,7 @@ void RaiseComplexTypeNotDefined(std::u16string_view typeName) {
 }
 
 UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type) {
-  UnwrappedType unwrapped = UnwrapElement(schemas, type.localName, type.namespaceUri);
+  UnwrappedType unwrapped = UnwrapElement(schemas, type);
   if (unwrapped.tooLong) RaiseComplexTypeNotDefined(type.localName);
   return unwrapped;
 }
@@ -224,7 +223,7 @@ std::u16string PrefixOf(const WsdlDefinitions& definitions, std::u16string_view 
 
 std::u16string StructureTypeName(const WsdlDefinitions& definitions, const QualifiedName& type) {
   std::u16string name = PrefixOf(definitions, type.namespaceUri);
-  name.append(kStructureSeparator).append(type.localName);
+  name.append(kNestedSeparator).append(type.localName);
   return name;
 }
 

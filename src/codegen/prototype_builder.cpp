@@ -52,7 +52,7 @@ std::optional<QualifiedName> ElementAwareType(const WsdlPart& part) {
 }
 
 bool ClassifiesAsArray(const SchemaSet& schemas, const QualifiedName& type) {
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, type.localName, type.namespaceUri);
+  const TypeLookup kind = ComplexBaseTypeOf(schemas, type);
   return kind.found && kind.type.localName == kArrayTypeName;
 }
 
@@ -61,11 +61,11 @@ bool ClassifiesAsArray(const SchemaSet& schemas, const QualifiedName& type) {
 bool IsArrayPart(const SchemaSet& schemas, const WsdlPart& part, std::u16string_view partName) {
   const std::optional<QualifiedName> type = ElementAwareType(part);
   if (!type) return false;
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, type->localName, type->namespaceUri);
+  const TypeLookup kind = ComplexBaseTypeOf(schemas, *type);
   if (!kind.found) return false;
   if (kind.type.localName == kArrayTypeName) return true;
   if (kind.type.localName != kStructTypeName) return false;
-  const WrapperMemberResult member = WrapperMember(schemas, partName, type->localName, type->namespaceUri);
+  const WrapperMemberResult member = WrapperMember(schemas, partName, *type);
   return member.found && member.isArray;
 }
 
@@ -88,14 +88,14 @@ QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixM
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, reduced.type));
     return text;
   }
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, type.localName, type.namespaceUri);
+  const TypeLookup kind = ComplexBaseTypeOf(schemas, type);
   if (!IsShapeOrSoap(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
     QualifiedName text = type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, type));
     return text;
   }
   if (kind.type.localName != kArrayTypeName) return QualifiedName{type.namespaceUri, std::u16string()};
-  std::optional<QualifiedName> item = ArrayItemType(schemas, type.localName, type.namespaceUri);
+  std::optional<QualifiedName> item = ArrayItemType(schemas, type);
   QualifiedName text = item ? std::move(*item) : QualifiedName{type.namespaceUri, std::u16string()};
   text.localName.append(ArrayAnnotation(definitions, prefixes, type));
   return text;
@@ -157,9 +157,8 @@ const std::u16string& CheckDeclaration(const std::u16string& declaration) {
 std::u16string ArrayAnnotation(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes,
                                const QualifiedName& arrayType) {
   const SchemaSet& schemas = SchemasOf(definitions);
-  const std::optional<std::int32_t> dimensions = ArrayDimensions(schemas, arrayType.localName, arrayType.namespaceUri);
-  const std::optional<ArrayItemDefinitionResult> item =
-      ArrayItemDefinition(schemas, arrayType.localName, arrayType.namespaceUri);
+  const std::optional<std::int32_t> dimensions = ArrayDimensions(schemas, arrayType);
+  const std::optional<ArrayItemDefinitionResult> item = ArrayItemDefinition(schemas, arrayType);
   const std::u16string_view label =
       item && item->soapEncoded ? std::u16string_view(u"SoapElementName") : std::u16string_view(u"ElementName");
   const std::u16string& itemPrefix = item ? PrefixIn(prefixes, item->item.namespaceUri) : PrefixIn(prefixes, u"");
@@ -202,7 +201,7 @@ ParameterMap CollectParameters(const OperationContext& context, PartSide side, b
       if (side == PartSide::Input) return;
       RaiseUndefinedParameter(key);
     }
-    if (IsEmptyComplexType(schemas, type->localName, type->namespaceUri)) return;
+    if (IsEmptyComplexType(schemas, *type)) return;
     if (side == PartSide::Input) {
       const bool inOut = byOrder ? query::OutSideByKey(schemas, context.input, context.output, key)
                                  : query::IsOutputPart(schemas, context.input, context.output, partName);

@@ -83,13 +83,13 @@ class MemberCollector {
     for (const LocalElementDecl* element : group.FlattenElements()) {
       QualifiedName type = LocalElementType(*element, parentName_);
       type.namespaceUri = NormalizeNamespace(schemas_, type.namespaceUri);
-      const bool repeated = element->maxOccurs == u"unbounded" || LocalElementShape(*element).isArray;
+      const bool repeated = IsUnbounded(element->maxOccurs) || LocalElementShape(*element).isArray;
       members_.push_back(StructureMember{element->name, std::move(type), repeated});
     }
     for (const AnyDecl* any : group.FlattenAnys()) {
-      members_.push_back(StructureMember{any->id.empty() ? std::u16string(u"any") : any->id,
+      members_.push_back(StructureMember{std::u16string(AnyMemberName(*any)),
                                          QualifiedName{std::u16string(ns::kXsd2001), u"string"},
-                                         any->maxOccurs == u"unbounded"});
+                                         IsUnbounded(any->maxOccurs)});
     }
     for (const auto& attribute : attributes) {
       members_.push_back(StructureMember{attribute->name, AttributeType(*attribute, parentName_), false});
@@ -119,7 +119,7 @@ Candidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, const st
         element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
     return Candidate{type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
   }
-  if (const ComplexTypeDecl* nested = FindStructure(schemas, name, schema.targetNamespace)) {
+  if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
     return Candidate{nested, true, true};
   }
   return {};
@@ -129,7 +129,7 @@ Candidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, const st
 std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
   CheckBareName(prefix);
   CheckBareName(name);
-  return prefix + u"__" + name;
+  return std::u16string(prefix).append(kNestedSeparator).append(name);
 }
 
 // The member as the metadata string describes it.
@@ -139,7 +139,7 @@ void AppendMemberDescription(const WsdlDefinitions& definitions, const Structure
   const UriPrefixMap& prefixes = definitions.PrefixesByUri();
   const UnwrappedType reduced = UnwrapElementOrFail(schemas, member.type);
   text.append(PrefixIn(prefixes, reduced.type.namespaceUri)).append(u":").append(reduced.type.localName);
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, member.type.localName, member.type.namespaceUri);
+  const TypeLookup kind = ComplexBaseTypeOf(schemas, member.type);
   if (kind.found && kind.type.localName == kArrayTypeName) {
     text.append(ArrayAnnotation(definitions, prefixes, member.type));
   } else if (member.repeated) {

@@ -162,7 +162,7 @@ class WsdlClient {
   std::optional<ParamAnswer> NextInParam(const std::u16string& method, std::int32_t position) const;
   std::optional<ParamAnswer> FirstOutParam(const std::u16string& method) const;
   std::optional<ParamAnswer> NextOutParam(const std::u16string& method, std::int32_t position) const;
-  std::optional<TypeAnswer> HeaderElementType(const std::u16string& name, const std::u16string& ns) const;
+  std::optional<TypeAnswer> HeaderElementType(const QualifiedName& element) const;
   std::optional<TypeAnswer> StructMemberType(const QualifiedName& structure, const QualifiedName& member) const;
   std::optional<TypeAnswer> ComplexBaseType(const QualifiedName& type) const;
   std::optional<TypeAnswer> ArrayType(const QualifiedName& array) const;

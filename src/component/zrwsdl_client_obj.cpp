@@ -241,8 +241,7 @@ HRESULT ZRWSDLclientobj::GetNextOutParamName(BSTR bstrMethod, BSTR* bstrName, LO
 HRESULT ZRWSDLclientobj::GetHeaderElemType(BSTR bstrElemName, BSTR bstrElemNS, BSTR* bstrType, BSTR* bstrTypeNS,
                                            VARIANT_BOOL* pResult) {
   return Answer(
-      client_.get(), pResult,
-      [&](WsdlClient& c) { return c.HeaderElementType(FromBstr(bstrElemName), FromBstr(bstrElemNS)); },
+      client_.get(), pResult, [&](WsdlClient& c) { return c.HeaderElementType(NameIn(bstrElemName, bstrElemNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 

@@ -1,5 +1,6 @@
 #include "query/part_rules.h"
 
+#include "schema/global_declaration.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -31,9 +32,7 @@ const WsdlPart* FindOrderedPart(const WsdlMessage& message, std::u16string_view 
 
 std::optional<QualifiedName> ElementPartType(const SchemaSet& schemas, const QualifiedName& element) {
   if (element.localName.empty()) return std::nullopt;
-  const SchemaRecord* schema = schemas.FindSchema(element.namespaceUri);
-  if (schema == nullptr) return std::nullopt;
-  const SchemaElementDecl* declaration = schema->FindElement(element.localName);
+  const SchemaElementDecl* declaration = ResolveGlobal(schemas, element, kElementByLocalName).element;
   if (declaration == nullptr) return std::nullopt;
   if (!declaration->typeName.empty()) return QualifiedName{declaration->typeNamespace, declaration->typeName};
   ElementShapeResult shape = ElementShape(*declaration);
@@ -74,7 +73,7 @@ std::optional<QualifiedName> ReturnPartType(const SchemaSet& schemas, const Wsdl
   const WsdlPart* first = output.FirstPart();
   if (first == nullptr) return std::nullopt;
   if (!first->Type().localName.empty()) return first->Type();
-  return HeaderElementType(schemas, first->Element().localName, first->Element().namespaceUri);
+  return HeaderElementType(schemas, first->Element());
 }
 
 }  // namespace kx::query

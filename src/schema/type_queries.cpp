@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "schema/global_declaration.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -15,28 +16,18 @@ namespace kx {
 
 namespace {
 
-constexpr std::u16string_view kNestedSeparator = u"__";
-
 QualifiedName Name(std::u16string_view localName, std::u16string_view namespaceUri) {
   return QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
 }
 
 QualifiedName XsdString() { return Name(u"string", ns::kXsd2001); }
 
-bool IsUnbounded(const std::u16string& maxOccurs) { return maxOccurs == u"unbounded"; }
-
-bool IsStructShape(const ComplexTypeDecl& type) { return ParticleCount(type) >= 2 || type.content.IsExtension(); }
-
 std::size_t GroupParticles(const ModelGroup& group) {
   return group.FlattenElements().size() + group.FlattenAnys().size();
 }
 
-// A wildcard's member name and namespace: its id (or "any") and its namespace attribute
-// (or, failing that, the record's own namespace).
-std::u16string_view AnyMemberName(const AnyDecl& any) {
-  return any.id.empty() ? std::u16string_view(u"any") : std::u16string_view(any.id);
-}
-
+// A wildcard's member namespace: its namespace attribute, or failing that the record's
+// own namespace.
 std::u16string_view AnyMemberNamespace(const AnyDecl& any) {
   return any.namespaceAttribute.empty() ? std::u16string_view(any.GetNamespace())
                                         : std::u16string_view(any.namespaceAttribute);
@@ -118,11 +109,9 @@ class NestedNameWalk {
 
 }  // namespace
 
-std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, std::u16string_view elementName,
-                                               std::u16string_view elementNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(elementNamespace);
-  if (schema == nullptr) return std::nullopt;
-  const SchemaElementDecl* element = schema->FindElement(elementName);
+std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, QualifiedNameView elementName) {
+  // The element is looked up by its local name alone, in the schema FindSchema chooses.
+  const SchemaElementDecl* element = ResolveGlobal(schemas, elementName, kElementByLocalName).element;
   if (element == nullptr) return std::nullopt;
   QualifiedName type = element->typeName.empty() ? ElementShape(*element).type
                                                  : Name(element->typeName, element->typeNamespace);
@@ -130,99 +119,110 @@ std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, std::u1
   return type;
 }
 
-TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, std::u16string_view typeName,
-                             std::u16string_view typeNamespace) {
-  TypeLookup result{false, Name(typeName, typeNamespace)};
-  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
-  if (schema == nullptr) return result;
-  result.found = true;
-  if (const ComplexTypeDecl* complexType = schema->FindComplexType(typeName)) {
-    result.type = ComplexTypeBase(*complexType);
-  } else if (const SchemaElementDecl* element = schema->FindElementInNamespace(typeName, typeNamespace)) {
-    ElementShapeResult shape = ElementShape(*element);
-    result.type = std::move(shape.type);
-    // "Array" wins when both are set; the namespace stays as the shape gave it.
-    if (shape.isStruct) result.type.localName = kStructTypeName;
-    if (shape.isArray) result.type.localName = kArrayTypeName;
-  } else if (const SimpleTypeDecl* simpleType = schema->FindSimpleType(typeName)) {
-    result.type = SimpleTypeBase(*simpleType);
+TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type) {
+  TypeLookup result{false, type.ToName()};
+  const GlobalDeclaration found = ResolveGlobal(schemas, type);
+  result.found = found.schema != nullptr;
+  switch (found.kind) {
+    case GlobalKind::ComplexType:
+      result.type = ComplexTypeBase(*found.complexType);
+      break;
+    case GlobalKind::Element: {
+      ElementShapeResult shape = ElementShape(*found.element);
+      result.type = std::move(shape.type);
+      // "Array" wins when both are set; the namespace stays as the shape gave it.
+      if (shape.isStruct) result.type.localName = kStructTypeName;
+      if (shape.isArray) result.type.localName = kArrayTypeName;
+      break;
+    }
+    case GlobalKind::SimpleType:
+      result.type = SimpleTypeBase(*found.simpleType);
+      break;
+    case GlobalKind::None:
+      break;
   }
   return result;
 }
 
-std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, std::u16string_view arrayName,
-                                           std::u16string_view arrayNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
-  if (schema == nullptr) return std::nullopt;
-  if (const ComplexTypeDecl* complexType = schema->FindComplexType(arrayName)) {
-    if (complexType->hasContentModel) {
-      const ArrayTypeAttribute& arrayType = complexType->content.restriction.arrayAttribute;
-      return Name(arrayType.itemTypeName, arrayType.itemTypeNamespace);
-    }
-    const auto& elements = complexType->group.FlattenElements();
-    if (!elements.empty()) {
-      const LocalElementDecl& item = *elements.front();
-      if (item.isRef) return HeaderElementType(schemas, item.name, item.GetNamespace());
-      return LocalElementType(item);
-    }
-    if (!complexType->group.FlattenAnys().empty()) return XsdString();
-    return std::nullopt;
-  }
-  if (const SchemaElementDecl* element = schema->FindElementInNamespace(arrayName, arrayNamespace)) {
-    return ElementShape(*element).type;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, std::u16string_view arrayName,
-                                            std::u16string_view arrayNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
-  if (schema == nullptr) return std::nullopt;
-  if (const ComplexTypeDecl* complexType = schema->FindComplexType(arrayName)) {
-    if (!complexType->hasContentModel) return 1;
-    const std::u16string& suffix = complexType->content.restriction.arrayAttribute.bracketSuffix;
-    return static_cast<std::int32_t>(1 + std::count(suffix.begin(), suffix.end(), u','));
-  }
-  if (schema->FindElementInNamespace(arrayName, arrayNamespace) != nullptr) return 1;
-  return std::nullopt;
-}
-
-std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, std::u16string_view structName,
-                                              std::u16string_view structNamespace, std::u16string_view memberName,
-                                              std::u16string_view memberNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(structNamespace);
-  if (schema == nullptr) return std::nullopt;
-  const ComplexTypeDecl* structure = schema->FindComplexType(structName);
-  if (structure == nullptr) {
-    const SchemaElementDecl* element = schema->FindElementInNamespace(structName, structNamespace);
-    if (element == nullptr || element->anonymousComplexTypes.empty() || !ElementShape(*element).isStruct) {
+std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, QualifiedNameView array) {
+  const GlobalDeclaration found = ResolveGlobal(schemas, array, kComplexTypeOrElement);
+  switch (found.kind) {
+    case GlobalKind::ComplexType: {
+      const ComplexTypeDecl& complexType = *found.complexType;
+      if (complexType.hasContentModel) {
+        const ArrayTypeAttribute& arrayType = complexType.content.restriction.arrayAttribute;
+        return Name(arrayType.itemTypeName, arrayType.itemTypeNamespace);
+      }
+      const auto& elements = complexType.group.FlattenElements();
+      if (!elements.empty()) {
+        const LocalElementDecl& item = *elements.front();
+        if (item.isRef) return HeaderElementType(schemas, {item.GetNamespace(), item.name});
+        return LocalElementType(item);
+      }
+      if (!complexType.group.FlattenAnys().empty()) return XsdString();
       return std::nullopt;
     }
-    structure = element->anonymousComplexTypes.front().get();
+    case GlobalKind::Element:
+      return ElementShape(*found.element).type;
+    default:
+      return std::nullopt;
   }
-  for (const LocalElementDecl* member : structure->group.FlattenElements()) {
-    if (member->name != memberName || member->GetNamespace() != memberNamespace) continue;
-    if (member->isRef) return HeaderElementType(schemas, member->name, member->GetNamespace());
-    return LocalElementType(*member);
+}
+
+std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, QualifiedNameView array) {
+  const GlobalDeclaration found = ResolveGlobal(schemas, array, kComplexTypeOrElement);
+  switch (found.kind) {
+    case GlobalKind::ComplexType: {
+      if (!found.complexType->hasContentModel) return 1;
+      const std::u16string& suffix = found.complexType->content.restriction.arrayAttribute.bracketSuffix;
+      return static_cast<std::int32_t>(1 + std::count(suffix.begin(), suffix.end(), u','));
+    }
+    case GlobalKind::Element:
+      return 1;
+    default:
+      return std::nullopt;
   }
-  for (const AnyDecl* any : structure->group.FlattenAnys()) {
-    if (AnyMemberName(*any) == memberName && AnyMemberNamespace(*any) == memberNamespace) return XsdString();
+}
+
+std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, QualifiedNameView structure,
+                                              QualifiedNameView member) {
+  const GlobalDeclaration found = ResolveGlobal(schemas, structure, kComplexTypeOrElement);
+  const ComplexTypeDecl* type = nullptr;
+  switch (found.kind) {
+    case GlobalKind::ComplexType:
+      type = found.complexType;
+      break;
+    case GlobalKind::Element: {
+      const SchemaElementDecl& element = *found.element;
+      if (element.anonymousComplexTypes.empty() || !ElementShape(element).isStruct) return std::nullopt;
+      type = element.anonymousComplexTypes.front().get();
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  for (const LocalElementDecl* element : type->group.FlattenElements()) {
+    if (element->name != member.localName || element->GetNamespace() != member.namespaceUri) continue;
+    if (element->isRef) return HeaderElementType(schemas, {element->GetNamespace(), element->name});
+    return LocalElementType(*element);
+  }
+  for (const AnyDecl* any : type->group.FlattenAnys()) {
+    if (AnyMemberName(*any) == member.localName && AnyMemberNamespace(*any) == member.namespaceUri) {
+      return XsdString();
+    }
   }
   return std::nullopt;
 }
 
-bool IsSimpleType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
-  if (schema == nullptr || schema->FindComplexType(typeName) != nullptr) return false;
-  return schema->FindSimpleType(typeName) != nullptr;
+// An element of the name does not hide the simple type, so elements are not looked at.
+bool IsSimpleType(const SchemaSet& schemas, QualifiedNameView type) {
+  return ResolveGlobal(schemas, type, {.elements = ElementMatch::Skip}).kind == GlobalKind::SimpleType;
 }
 
 WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
-                                  std::u16string_view elementName, std::u16string_view elementNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(elementNamespace);
+                                  QualifiedNameView elementName) {
   // Only elements wrap members; a complex type of that name hides the element.
-  if (schema == nullptr || schema->FindComplexType(elementName) != nullptr) return {};
-  const SchemaElementDecl* element = schema->FindElementInNamespace(elementName, elementNamespace);
+  const SchemaElementDecl* element = ResolveGlobal(schemas, elementName, kComplexTypeOrElement).element;
   if (element == nullptr || !element->typeName.empty()) return {};
   const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
   if (wrapper == nullptr) return {};
@@ -241,15 +241,21 @@ WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view 
   return {};
 }
 
-bool IsEmptyComplexType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace) {
-  if (typeName.empty() || ns::IsXsd(typeNamespace)) return false;
-  const SchemaRecord* schema = schemas.FindSchema(typeNamespace);
-  if (schema == nullptr) return false;
-  const ComplexTypeDecl* type = schema->FindComplexType(typeName);
-  if (type == nullptr) {
-    // This test alone looks the element up by name, whatever its namespace.
-    const SchemaElementDecl* element = schema->FindElement(typeName);
-    if (element != nullptr) type = FirstAnonymousComplexType(*element);
+bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName) {
+  if (typeName.localName.empty() || ns::IsXsd(typeName.namespaceUri)) return false;
+  // This test alone looks the element up by name, whatever its namespace.
+  const GlobalDeclaration found =
+      ResolveGlobal(schemas, typeName, {.elements = ElementMatch::ByLocalName, .simpleTypes = false});
+  const ComplexTypeDecl* type = nullptr;
+  switch (found.kind) {
+    case GlobalKind::ComplexType:
+      type = found.complexType;
+      break;
+    case GlobalKind::Element:
+      type = FirstAnonymousComplexType(*found.element);
+      break;
+    default:
+      break;
   }
   if (type == nullptr) return false;
   const ContentDerivation& restriction = type->content.restriction;
@@ -270,17 +276,16 @@ std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view 
 // Each step follows one global element to the name it wraps, so the loop stands for the
 // nested unwrapping of the rule. An element met twice ends the walk where it is, and so
 // does the element one past the chain limit.
-UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri) {
+UnwrappedType UnwrapElement(const SchemaSet& schemas, QualifiedNameView name) {
   UnwrappedType result;
-  result.type = Name(name, namespaceUri);
+  result.type = name.ToName();
   // The anonymous simple type of the outermost element unwrapped replaces whatever the
   // inner steps gave, as it would be applied last on the way out.
   const SimpleTypeDecl* outerSimpleType = nullptr;
   std::unordered_set<const SchemaElementDecl*> visited;
   for (;;) {
-    const SchemaRecord* schema = schemas.FindSchema(result.type.namespaceUri);
-    if (schema == nullptr || schema->FindComplexType(result.type.localName) != nullptr) break;
-    const SchemaElementDecl* element = schema->FindElementInNamespace(result.type.localName, result.type.namespaceUri);
+    // A complex type of the name ends the walk as a name nothing declares does.
+    const SchemaElementDecl* element = ResolveGlobal(schemas, result.type, kComplexTypeOrElement).element;
     if (element == nullptr || visited.count(element) != 0) break;
     if (visited.size() == kMaxTypeChainLinks) {
       result.tooLong = true;
@@ -345,17 +350,26 @@ const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u
   return nullptr;
 }
 
-const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_view structName,
-                                     std::u16string_view structNamespace) {
-  const auto at = schemas.schemas.find(structNamespace);
-  if (at == schemas.schemas.end()) return nullptr;
-  const SchemaRecord& schema = *at->second;
-  const auto [first, rest] = SplitNestedPath(structName);
-  const ComplexTypeDecl* type = schema.FindComplexType(first);
-  if (type == nullptr) {
-    const SchemaElementDecl* element = schema.FindElement(first);
-    if (element == nullptr) return nullptr;
-    type = element->typeName.empty() ? FirstAnonymousComplexType(*element) : schema.FindComplexType(element->typeName);
+// Structure names come from one schema's own maps, so there is no fallback schema, and an
+// element is found by name as StructureTypeNames listed it.
+const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, QualifiedNameView structure) {
+  const auto [first, rest] = SplitNestedPath(structure.localName);
+  const GlobalDeclaration found =
+      ResolveGlobal(schemas, {structure.namespaceUri, first},
+                    {.elements = ElementMatch::ByLocalName, .simpleTypes = false, .exactNamespace = true});
+  const ComplexTypeDecl* type = nullptr;
+  switch (found.kind) {
+    case GlobalKind::ComplexType:
+      type = found.complexType;
+      break;
+    case GlobalKind::Element: {
+      const SchemaElementDecl& element = *found.element;
+      type = element.typeName.empty() ? FirstAnonymousComplexType(element)
+                                      : found.schema->FindComplexType(element.typeName);
+      break;
+    }
+    default:
+      return nullptr;
   }
   if (type == nullptr || rest.empty()) return type;
   return FindNestedType(*type, rest);
@@ -383,19 +397,15 @@ bool DerivationChainWithinLimit(const SchemaSet& schemas, const ComplexTypeDecl&
   for (const ComplexTypeDecl* type = &complexType;;) {
     const QualifiedName base = DerivationBase(*type);
     if (base.localName.empty() || ns::IsXsd(base.namespaceUri) || ns::IsSoapGroup(base.namespaceUri)) return true;
-    const SchemaRecord* schema = schemas.FindSchema(base.namespaceUri);
-    type = schema == nullptr ? nullptr : schema->FindComplexType(base.localName);
+    type = ResolveGlobal(schemas, base, kComplexTypeOnly).complexType;
     if (type == nullptr || visited.count(type) != 0) return true;
     if (visited.size() == kMaxTypeChainLinks) return false;
     visited.insert(type);
   }
 }
 
-std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,
-                                                             std::u16string_view arrayNamespace) {
-  const SchemaRecord* schema = schemas.FindSchema(arrayNamespace);
-  if (schema == nullptr) return std::nullopt;
-  const ComplexTypeDecl* type = schema->FindComplexType(arrayName);
+std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, QualifiedNameView array) {
+  const ComplexTypeDecl* type = ResolveGlobal(schemas, array, kComplexTypeOnly).complexType;
   if (type == nullptr) return std::nullopt;
 
   ArrayItemDefinitionResult result;

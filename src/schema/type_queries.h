@@ -1,8 +1,9 @@
 // Type questions asked of a whole schema set: base types, array items and dimensions,
 // structure members, header elements, and the shared rules that proxy and structure
-// generation build on. Every entry point that takes a namespace starts from
-// SchemaSet::FindSchema, so a namespace that no schema declares is answered from the
-// first schema. None of them throws; a miss is reported in the result.
+// generation build on. Every entry point that takes a name resolves it with ResolveGlobal,
+// which starts from SchemaSet::FindSchema, so a namespace that no schema declares is
+// answered from the first schema (FindStructure alone refuses that fallback). None of them
+// throws; a miss is reported in the result.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "schema/schema_record.h"
 #include "schema/schema_set.h"
 #include "xml/qualified_name.h"
+#include "xml/qualified_name_view.h"
 
 namespace kx {
 
@@ -50,40 +52,36 @@ struct ArrayItemDefinitionResult {
 // The type of a global element as a header, a referenced member or a return element:
 // its named type, else what its element shape gives. Found by name in the schema that
 // FindSchema chooses; not found when the answer has no name.
-std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, std::u16string_view elementName,
-                                               std::u16string_view elementNamespace);
+std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, QualifiedNameView elementName);
 
 // The base of a named type: a complex type's base rule, an element's shape with
 // "Struct" or "Array" for its name, or a simple type's base. The type starts as the input
 // itself and stays so for a name nothing declares; found is false only without a schema.
-TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type);
 
 // The item type of an array type or array element.
-std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, std::u16string_view arrayName,
-                                           std::u16string_view arrayNamespace);
+std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, QualifiedNameView array);
 
 // The number of dimensions of an array type (1 unless SOAP-encoded with commas) or
 // array element (always 1).
-std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, std::u16string_view arrayName,
-                                            std::u16string_view arrayNamespace);
+std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, QualifiedNameView array);
 
 // The type of a structure member, element or wildcard, by member name and namespace; an
 // ordinary member element has an empty namespace, a reference the referenced one.
-std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, std::u16string_view structName,
-                                              std::u16string_view structNamespace, std::u16string_view memberName,
-                                              std::u16string_view memberNamespace);
+std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, QualifiedNameView structure,
+                                              QualifiedNameView member);
 
 // A global simple type that no global complex type of the same name hides.
-bool IsSimpleType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+bool IsSimpleType(const SchemaSet& schemas, QualifiedNameView type);
 
 // Looks a member up in the anonymous type of a global element without a named type:
 // elements, then wildcards, then attributes.
 WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
-                                  std::u16string_view elementName, std::u16string_view elementNamespace);
+                                  QualifiedNameView elementName);
 
 // A complex type (or a global element's anonymous one) with no particles, attributes,
 // array type reference or extension at all.
-bool IsEmptyComplexType(const SchemaSet& schemas, std::u16string_view typeName, std::u16string_view typeNamespace);
+bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName);
 
 // Built-in namespaces (XML Schema, SOAP, WSDL, the shape namespace) stay; any other
 // becomes the target namespace of the schema that FindSchema chooses for it.
@@ -91,7 +89,7 @@ std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view 
 
 // Follows a name through global elements to the type it stands for, visiting at most
 // kMaxTypeChainLinks elements; beyond that the answer is the name reached, with tooLong.
-UnwrappedType UnwrapElement(const SchemaSet& schemas, std::u16string_view name, std::u16string_view namespaceUri);
+UnwrappedType UnwrapElement(const SchemaSet& schemas, QualifiedNameView name);
 
 // The anonymous complex type that a nested structure path "B" or "B__C" names below
 // a complex type; null when a step finds no such member, or after kMaxTypeChainLinks
@@ -100,8 +98,7 @@ const ComplexTypeDecl* FindNestedType(const ComplexTypeDecl& complexType, std::u
 
 // The complex type of a structure name, global or nested ("Outer__Member"), in the
 // schema of exactly that namespace; null when there is none.
-const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, std::u16string_view structName,
-                                     std::u16string_view structNamespace);
+const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, QualifiedNameView structure);
 
 // The structure names of a schema: global complex types, global elements whose
 // anonymous type is a structure, then the nested names that FindNestedType resolves.
@@ -115,7 +112,6 @@ std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema);
 bool DerivationChainWithinLimit(const SchemaSet& schemas, const ComplexTypeDecl& complexType);
 
 // How a global complex type names its array items; empty for anything else.
-std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, std::u16string_view arrayName,
-                                                             std::u16string_view arrayNamespace);
+std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& schemas, QualifiedNameView array);
 
 }  // namespace kx

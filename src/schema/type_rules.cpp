@@ -10,11 +10,6 @@ namespace kx {
 
 namespace {
 
-bool IsUnbounded(const std::u16string& maxOccurs) { return maxOccurs == u"unbounded"; }
-
-// A struct when there is more than one particle, or the content extends another type.
-bool IsStructShape(const ComplexTypeDecl& type) { return ParticleCount(type) >= 2 || type.content.IsExtension(); }
-
 QualifiedName Name(const std::u16string& localName, const std::u16string& namespaceUri) {
   return QualifiedName{namespaceUri, localName};
 }
@@ -24,8 +19,8 @@ QualifiedName XsdString() { return QualifiedName{std::u16string(ns::kXsd2001), u
 void ApplyNestedName(std::u16string& name, std::u16string_view parentName) {
   if (parentName.empty()) return;
   std::u16string nested;
-  nested.reserve(parentName.size() + 2 + name.size());
-  nested.append(parentName).append(u"__").append(name);
+  nested.reserve(parentName.size() + kNestedSeparator.size() + name.size());
+  nested.append(parentName).append(kNestedSeparator).append(name);
   name = std::move(nested);
 }
 
@@ -34,6 +29,10 @@ void ApplyNestedName(std::u16string& name, std::u16string_view parentName) {
 std::size_t ParticleCount(const ComplexTypeDecl& complexType) {
   return complexType.group.FlattenElements().size() + complexType.group.FlattenAnys().size() +
          complexType.attributes.size();
+}
+
+bool IsStructShape(const ComplexTypeDecl& complexType) {
+  return ParticleCount(complexType) >= 2 || complexType.content.IsExtension();
 }
 
 QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) {

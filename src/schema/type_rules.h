@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "schema/any_decl.h"
 #include "schema/attribute_decl.h"
 #include "schema/complex_type_decl.h"
 #include "schema/local_element_decl.h"
@@ -17,6 +18,21 @@ namespace kx {
 // Types without a schema name of their own: "Struct" and "Array" in this namespace.
 inline constexpr std::u16string_view kStructTypeName = u"Struct";
 inline constexpr std::u16string_view kArrayTypeName = u"Array";
+
+// Joins the names of a structure: an outer type and its nested member ("Outer__b"), and
+// in generated sources a namespace prefix and a type ("tns__Outer").
+inline constexpr std::u16string_view kNestedSeparator = u"__";
+
+// The maxOccurs of a particle that repeats without bound.
+inline constexpr std::u16string_view kUnbounded = u"unbounded";
+constexpr bool IsUnbounded(std::u16string_view maxOccurs) { return maxOccurs == kUnbounded; }
+
+// The member name of a wildcard without an id.
+inline constexpr std::u16string_view kAnyMemberName = u"any";
+// A wildcard's member name: its id, else "any".
+inline std::u16string_view AnyMemberName(const AnyDecl& any) {
+  return any.id.empty() ? kAnyMemberName : std::u16string_view(any.id);
+}
 
 struct ElementShapeResult {
   QualifiedName type;
@@ -33,6 +49,9 @@ struct LocalElementShapeResult {
 // Flattened elements + flattened wildcards + attributes.
 std::size_t ParticleCount(const ComplexTypeDecl& complexType);
 
+// A structure: more than one particle, or content that extends another type.
+bool IsStructShape(const ComplexTypeDecl& complexType);
+
 // What a complex type derives from: its own base, else its content restriction's base
 // (a SOAP-encoded array reports the encoding's Array), else "Struct" or "Array" in the
 // shape namespace when its particles make it one; otherwise an empty name.
@@ -45,7 +64,7 @@ QualifiedName SimpleTypeBase(const SimpleTypeDecl& simpleType);
 ElementShapeResult ElementShape(const SchemaElementDecl& element);
 
 // The type of a member element; an anonymous nested structure is named
-// parentName + "__" + the element's name when parentName is not empty.
+// parentName + kNestedSeparator + the element's name when parentName is not empty.
 QualifiedName LocalElementType(const LocalElementDecl& element, std::u16string_view parentName = {});
 
 LocalElementShapeResult LocalElementShape(const LocalElementDecl& element);

@@ -12,12 +12,6 @@ namespace kx {
 
 namespace {
 
-constexpr std::u16string_view kAnyName = u"any";
-
-std::u16string_view WildcardName(const AnyDecl& any) {
-  return any.id.empty() ? kAnyName : std::u16string_view(any.id);
-}
-
 std::u16string_view ParticleName(const LocalElementDecl& element);
 
 // The name under which an unwrapped element or attribute is entered. A named, untyped
@@ -36,7 +30,7 @@ std::u16string_view InnerParticleName(const Declaration& declaration) {
     if (!elements.empty()) {
       name = ParticleName(*elements.front());
     } else if (!anys.empty() && name.empty()) {
-      name = WildcardName(*anys.front());
+      name = AnyMemberName(*anys.front());
     }
   }
   return name;
@@ -198,7 +192,7 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
     enterParticle(ParticleName(*particle), LocalElementType(*particle));
   }
   for (const AnyDecl* particle : group.FlattenAnys()) {
-    enterParticle(WildcardName(*particle), QualifiedName{std::u16string(ns::kXsd2001), u"string"});
+    enterParticle(AnyMemberName(*particle), QualifiedName{std::u16string(ns::kXsd2001), u"string"});
   }
   for (const std::unique_ptr<AttributeDecl>& particle : wrapper.attributes) {
     enterParticle(InnerParticleName(*particle), AttributeType(*particle));

@@ -64,10 +64,10 @@ TEST(TypeQueriesClientTest, AnswersFromTheSchemasOfTheModel) {
       {"member of an element structure", client.StructMemberType({u"urn:t", u"Session"}, {u"", u"user"}),
        Named(kXsd, "string")},
       {"missing member", client.StructMemberType({u"urn:t", u"Person"}, {u"urn:t", u"name"}), std::nullopt},
-      {"header element with a named type", client.HeaderElementType(u"Age", u"urn:t"), Named(kXsd, "int")},
-      {"header element with an anonymous structure", client.HeaderElementType(u"Session", u"urn:t"),
+      {"header element with a named type", client.HeaderElementType({u"urn:t", u"Age"}), Named(kXsd, "int")},
+      {"header element with an anonymous structure", client.HeaderElementType({u"urn:t", u"Session"}),
        std::string("{kx__dotnet__array__ns}Session")},
-      {"missing header element", client.HeaderElementType(u"Nothing", u"urn:t"), std::nullopt},
+      {"missing header element", client.HeaderElementType({u"urn:t", u"Nothing"}), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -84,7 +84,7 @@ TEST(TypeQueriesClientTest, NothingWithoutAModel) {
   EXPECT_FALSE(client.ArrayType({u"urn:t", u"T"}).has_value());
   EXPECT_FALSE(client.ArrayDims({u"urn:t", u"T"}).has_value());
   EXPECT_FALSE(client.StructMemberType({u"urn:t", u"T"}, {u"", u"m"}).has_value());
-  EXPECT_FALSE(client.HeaderElementType(u"E", u"urn:t").has_value());
+  EXPECT_FALSE(client.HeaderElementType({u"urn:t", u"E"}).has_value());
 }
 
 TEST(TypeQueriesClientTest, BaseTypeFailsWithoutAnySchema) {

@@ -92,7 +92,7 @@ TEST(TypeQueriesTest, ComplexBaseTypeOfNamedDeclarations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    const TypeLookup base = ComplexBaseTypeOf(Read(root, c.declarations), c.name, c.ns);
+    const TypeLookup base = ComplexBaseTypeOf(Read(root, c.declarations), {c.ns, c.name});
     EXPECT_TRUE(base.found);
     EXPECT_EQ(Text(base.type), c.base);
   }
@@ -100,7 +100,7 @@ TEST(TypeQueriesTest, ComplexBaseTypeOfNamedDeclarations) {
 
 TEST(TypeQueriesTest, ComplexBaseTypeOfWithoutSchemaEchoesAndFails) {
   const SchemaSet empty;
-  const TypeLookup base = ComplexBaseTypeOf(empty, u"T", u"urn:t");
+  const TypeLookup base = ComplexBaseTypeOf(empty, {u"urn:t", u"T"});
   EXPECT_FALSE(base.found);
   EXPECT_EQ(Text(base.type), "{urn:t}T");
 }
@@ -108,9 +108,9 @@ TEST(TypeQueriesTest, ComplexBaseTypeOfWithoutSchemaEchoesAndFails) {
 TEST(TypeQueriesTest, SoapEncodedMatrixOfStrings) {
   TypesRoot root;
   const SchemaSet& set = Read(root, kStringMatrix);
-  EXPECT_EQ(Text(ComplexBaseTypeOf(set, u"Matrix", u"urn:t").type), std::string("{") + kSoapEnc + "}Array");
-  EXPECT_EQ(Text(ArrayItemType(set, u"Matrix", u"urn:t")), Xsd("string"));
-  EXPECT_EQ(ArrayDimensions(set, u"Matrix", u"urn:t"), 2);
+  EXPECT_EQ(Text(ComplexBaseTypeOf(set, {u"urn:t", u"Matrix"}).type), std::string("{") + kSoapEnc + "}Array");
+  EXPECT_EQ(Text(ArrayItemType(set, {u"urn:t", u"Matrix"})), Xsd("string"));
+  EXPECT_EQ(ArrayDimensions(set, {u"urn:t", u"Matrix"}), 2);
 }
 
 TEST(TypeQueriesTest, ArrayItemType) {
@@ -153,9 +153,9 @@ TEST(TypeQueriesTest, ArrayItemType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    EXPECT_EQ(Text(ArrayItemType(Read(root, c.declarations), c.name, u"urn:t")), c.item);
+    EXPECT_EQ(Text(ArrayItemType(Read(root, c.declarations), {u"urn:t", c.name})), c.item);
   }
-  EXPECT_FALSE(ArrayItemType(SchemaSet(), u"T", u"urn:t").has_value());
+  EXPECT_FALSE(ArrayItemType(SchemaSet(), {u"urn:t", u"T"}).has_value());
 }
 
 TEST(TypeQueriesTest, ArrayDimensions) {
@@ -185,9 +185,9 @@ TEST(TypeQueriesTest, ArrayDimensions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    EXPECT_EQ(ArrayDimensions(Read(root, c.declarations), c.name, u"urn:t"), c.dims);
+    EXPECT_EQ(ArrayDimensions(Read(root, c.declarations), {u"urn:t", c.name}), c.dims);
   }
-  EXPECT_EQ(ArrayDimensions(SchemaSet(), u"T", u"urn:t"), std::nullopt);
+  EXPECT_EQ(ArrayDimensions(SchemaSet(), {u"urn:t", u"T"}), std::nullopt);
 }
 
 TEST(TypeQueriesTest, StructMemberType) {
@@ -233,9 +233,9 @@ TEST(TypeQueriesTest, StructMemberType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Text(StructMemberType(set, c.structure, c.structureNs, c.member, c.memberNs)), c.type);
+    EXPECT_EQ(Text(StructMemberType(set, {c.structureNs, c.structure}, {c.memberNs, c.member})), c.type);
   }
-  EXPECT_FALSE(StructMemberType(SchemaSet(), u"T", u"urn:t", u"id", u"").has_value());
+  EXPECT_FALSE(StructMemberType(SchemaSet(), {u"urn:t", u"T"}, {u"", u"id"}).has_value());
 }
 
 TEST(TypeQueriesTest, HeaderElementType) {
@@ -267,9 +267,9 @@ TEST(TypeQueriesTest, HeaderElementType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.name) + " in " + U8(c.ns));
-    EXPECT_EQ(Text(HeaderElementType(set, c.name, c.ns)), c.type);
+    EXPECT_EQ(Text(HeaderElementType(set, {c.ns, c.name})), c.type);
   }
-  EXPECT_FALSE(HeaderElementType(SchemaSet(), u"Named", u"urn:t").has_value());
+  EXPECT_FALSE(HeaderElementType(SchemaSet(), {u"urn:t", u"Named"}).has_value());
 }
 
 TEST(TypeQueriesTest, IsSimpleType) {
@@ -285,9 +285,9 @@ TEST(TypeQueriesTest, IsSimpleType) {
   const Case cases[] = {{u"S", true}, {u"Both", false}, {u"E", false}, {u"int", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.name));
-    EXPECT_EQ(IsSimpleType(set, c.name, u"urn:t"), c.simple);
+    EXPECT_EQ(IsSimpleType(set, {u"urn:t", c.name}), c.simple);
   }
-  EXPECT_FALSE(IsSimpleType(SchemaSet(), u"S", u"urn:t"));
+  EXPECT_FALSE(IsSimpleType(SchemaSet(), {u"urn:t", u"S"}));
 }
 
 TEST(TypeQueriesTest, WrapperMemberSearchesElementsThenWildcardsThenAttributes) {
@@ -332,7 +332,7 @@ TEST(TypeQueriesTest, WrapperMemberSearchesElementsThenWildcardsThenAttributes) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const WrapperMemberResult result = WrapperMember(set, c.member, c.element, c.elementNs);
+    const WrapperMemberResult result = WrapperMember(set, c.member, {c.elementNs, c.element});
     EXPECT_EQ(result.found, c.found);
     EXPECT_EQ(result.isArray, c.isArray);
   }
@@ -382,9 +382,9 @@ TEST(TypeQueriesTest, IsEmptyComplexType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    EXPECT_EQ(IsEmptyComplexType(Read(root, c.declarations), c.name, c.ns), c.empty);
+    EXPECT_EQ(IsEmptyComplexType(Read(root, c.declarations), {c.ns, c.name}), c.empty);
   }
-  EXPECT_FALSE(IsEmptyComplexType(SchemaSet(), u"T", u"urn:t"));
+  EXPECT_FALSE(IsEmptyComplexType(SchemaSet(), {u"urn:t", u"T"}));
 }
 
 TEST(TypeQueriesTest, NormalizeNamespace) {
@@ -488,12 +488,12 @@ TEST(TypeQueriesTest, UnwrapElement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.name) + " in " + U8(c.ns));
-    const UnwrappedType result = UnwrapElement(set, c.name, c.ns);
+    const UnwrappedType result = UnwrapElement(set, {c.ns, c.name});
     EXPECT_EQ(Text(result.type), c.type);
     EXPECT_EQ(result.isArray, c.isArray);
     EXPECT_EQ(result.isStruct, c.isStruct);
   }
-  const UnwrappedType none = UnwrapElement(SchemaSet(), u"Ints", u"urn:t");
+  const UnwrappedType none = UnwrapElement(SchemaSet(), {u"urn:t", u"Ints"});
   EXPECT_EQ(Text(none.type), "{urn:t}Ints");
 }
 
@@ -525,7 +525,7 @@ TEST(TypeQueriesTest, UnwrapElementFollowsReferenceChainsUpToTheLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     TypesRoot root;
-    const UnwrappedType result = UnwrapElement(Read(root, ReferenceChain(c.length)), u"E0", u"urn:t");
+    const UnwrappedType result = UnwrapElement(Read(root, ReferenceChain(c.length)), {u"urn:t", u"E0"});
     EXPECT_EQ(Text(result.type), c.type);
     EXPECT_EQ(result.tooLong, c.tooLong);
   }
@@ -589,12 +589,12 @@ TEST(TypeQueriesTest, QueriesOnLongChainsAnswerOneStep) {
   constexpr std::size_t kLength = 20000;
   TypesRoot root;
   const SchemaSet& set = Read(root, DerivationChain(kLength, "complexContent", "restriction") + ReferenceChain(kLength));
-  EXPECT_EQ(Text(ComplexBaseTypeOf(set, u"D0", u"urn:t").type), "{urn:t}D1");
-  EXPECT_EQ(Text(ComplexBaseTypeOf(set, u"E0", u"urn:t").type), "{urn:t}E1");
-  EXPECT_EQ(Text(HeaderElementType(set, u"E0", u"urn:t")), "{urn:t}E1");
-  EXPECT_EQ(Text(ArrayItemType(set, u"E0", u"urn:t")), "{urn:t}E1");
-  EXPECT_EQ(Text(StructMemberType(set, u"D0", u"urn:t", u"v", u"")), "none");
-  EXPECT_FALSE(IsEmptyComplexType(set, u"E0", u"urn:t"));
+  EXPECT_EQ(Text(ComplexBaseTypeOf(set, {u"urn:t", u"D0"}).type), "{urn:t}D1");
+  EXPECT_EQ(Text(ComplexBaseTypeOf(set, {u"urn:t", u"E0"}).type), "{urn:t}E1");
+  EXPECT_EQ(Text(HeaderElementType(set, {u"urn:t", u"E0"})), "{urn:t}E1");
+  EXPECT_EQ(Text(ArrayItemType(set, {u"urn:t", u"E0"})), "{urn:t}E1");
+  EXPECT_EQ(Text(StructMemberType(set, {u"urn:t", u"D0"}, {u"", u"v"})), "none");
+  EXPECT_FALSE(IsEmptyComplexType(set, {u"urn:t", u"E0"}));
 }
 
 // Outer and the element E hold nested anonymous structures; the element G names Outer.
@@ -659,10 +659,10 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
   };
   for (const auto& c2 : cases) {
     SCOPED_TRACE(U8(c2.name));
-    EXPECT_EQ(FindStructure(set, c2.name, u"urn:t"), c2.type);
+    EXPECT_EQ(FindStructure(set, {u"urn:t", c2.name}), c2.type);
   }
   // No fallback to another schema here.
-  EXPECT_EQ(FindStructure(set, u"Outer", u"urn:undeclared"), nullptr);
+  EXPECT_EQ(FindStructure(set, {u"urn:undeclared", u"Outer"}), nullptr);
   EXPECT_EQ(FindNestedType(outer, u"b__c"), &c);
   EXPECT_EQ(FindNestedType(outer, u"plain"), outer.group.elements.at(3)->anonymousComplexTypes.at(0).get());
   EXPECT_EQ(FindNestedType(outer, u"b__nothing"), nullptr);
@@ -677,7 +677,7 @@ TEST(TypeQueriesTest, NestedLookupTakesTheLastMemberOfTheName) {
                      "<xsd:element name='two'/></xsd:sequence></xsd:complexType></xsd:element>"));
   const SchemaRecord& schema = *set.FindSchema(u"urn:t");
   EXPECT_EQ(StructureTypeNames(schema), (std::vector<std::u16string>{u"T", u"T__m", u"T__m"}));
-  const ComplexTypeDecl* found = FindStructure(set, u"T__m", u"urn:t");
+  const ComplexTypeDecl* found = FindStructure(set, {u"urn:t", u"T__m"});
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(U8(found->group.elements.at(0)->name), "second");
 }
@@ -720,14 +720,14 @@ TEST(TypeQueriesTest, ArrayItemDefinition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    const auto result = ArrayItemDefinition(Read(root, c.declarations), c.name, u"urn:t");
+    const auto result = ArrayItemDefinition(Read(root, c.declarations), {u"urn:t", c.name});
     ASSERT_EQ(result.has_value(), c.found);
     if (!result) continue;
     EXPECT_EQ(Text(result->item), c.item);
     EXPECT_EQ(result->isRef, c.isRef);
     EXPECT_EQ(result->soapEncoded, c.soapEncoded);
   }
-  EXPECT_FALSE(ArrayItemDefinition(SchemaSet(), u"T", u"urn:t").has_value());
+  EXPECT_FALSE(ArrayItemDefinition(SchemaSet(), {u"urn:t", u"T"}).has_value());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void AskEverything(const WsdlClient& client, const std::u16string& operation, co
       client.ArrayType(*type);
       client.ArrayDims(*type);
       client.StructMemberType(*type, QualifiedName{u"", part});
-      client.HeaderElementType(type->localName, type->namespaceUri);
+      client.HeaderElementType(*type);
     }
     const QualifiedName inNamespace{u"", part};
     client.InputHeaderPartType(operation, inNamespace);

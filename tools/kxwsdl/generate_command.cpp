@@ -20,6 +20,7 @@
 #include "base/utf8.h"
 #include "schema/schema_record.h"
 #include "schema/type_queries.h"
+#include "schema/type_rules.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
@@ -66,7 +67,7 @@ std::vector<QualifiedName> TypesWrittenTo(const WsdlDefinitions& definitions, co
     std::set<std::u16string> seen;
     for (const std::u16string& name : StructureTypeNames(*schema)) {
       if (!seen.insert(name).second) continue;
-      std::u16string structure = prefix + u"__" + name;
+      std::u16string structure = std::u16string(prefix).append(kNestedSeparator).append(name);
       codegen::FlattenSeparators(structure);
       if (FileNameKey(SafeFileName(structure) + std::u16string(kStructureSuffix)) == key) {
         types.push_back(QualifiedName{schema->targetNamespace, name});
