@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codegen/identifier_rules.h"
-#include "codegen/prototype_builder.h"
+#include "codegen/writer_support.h"
 #include "component/fault.h"
 #include "component/wsdl_client.h"
 #include "file_set_writer.h"
@@ -27,8 +27,8 @@ namespace kx::cli {
 
 namespace {
 
-constexpr std::u16string_view kStructureHeader = u"$KXExportHeader$";
-constexpr std::u16string_view kStructureSuffix = u".srs";
+using codegen::kExportHeader;
+using codegen::kStructureSuffix;
 
 bool IsAsciiNameChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -37,9 +37,9 @@ bool IsAsciiNameChar(char16_t c) {
 // The file a structure source goes to: the name in its header line, made safe.
 std::u16string StructureFileName(const std::u16string& text) {
   std::u16string name;
-  if (text.compare(0, kStructureHeader.size(), kStructureHeader) == 0) {
+  if (text.compare(0, kExportHeader.size(), kExportHeader) == 0) {
     const auto end = text.find(kStructureSuffix);
-    if (end != std::u16string::npos) name = text.substr(kStructureHeader.size(), end - kStructureHeader.size());
+    if (end != std::u16string::npos) name = text.substr(kExportHeader.size(), end - kExportHeader.size());
   }
   return SafeFileName(name.empty() ? u"structure" : name) + std::u16string(kStructureSuffix);
 }
@@ -66,7 +66,7 @@ std::vector<QualifiedName> TypesWrittenTo(const WsdlDefinitions& definitions, co
     std::set<std::u16string> seen;
     for (const std::u16string& name : StructureTypeNames(*schema)) {
       if (!seen.insert(name).second) continue;
-      std::u16string structure = prefix + u"__" + name;
+      std::u16string structure = prefix + std::u16string(codegen::kStructureSeparator) + name;
       codegen::FlattenSeparators(structure);
       if (FileNameKey(SafeFileName(structure) + std::u16string(kStructureSuffix)) == key) {
         types.push_back(QualifiedName{schema->targetNamespace, name});
@@ -115,7 +115,7 @@ bool IsRepeat(const WsdlDefinitions& definitions, const PlannedFile& first, cons
 std::optional<std::vector<PlannedFile>> PlanFiles(const WsdlDefinitions& definitions, const std::u16string& proxyName,
                                                   const std::u16string& proxy,
                                                   const std::vector<std::u16string>& structures, std::ostream& err) {
-  std::vector<PlannedFile> files{{SafeFileName(proxyName) + u".srx", &proxy}};
+  std::vector<PlannedFile> files{{SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), &proxy}};
   for (const std::u16string& structure : structures) files.push_back({StructureFileName(structure), &structure});
   for (;;) {
     std::vector<std::u16string> names;
@@ -258,7 +258,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   std::u16string proxy;
   std::vector<std::u16string> structures;
   try {
-    if (!client.Description(proxyName, proxy)) {
+    if (!client.Description(proxyName, options.generation, proxy)) {
       err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;
