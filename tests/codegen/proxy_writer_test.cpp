@@ -37,7 +37,7 @@ class ProxyWriterTest : public ::testing::Test {
   }
 
   // The settings of a host without kx.ini.
-  const codegen::GenerationSettings defaults_;
+  const codegen::GenerationSettings defaults_{};
   WsdlClient client_;
 };
 
