@@ -77,7 +77,7 @@ void GenerateDocument(benchmark::State& state, const std::string& path) {
     }
     std::u16string proxy;
     try {
-      benchmark::DoNotOptimize(client.Description(u"BenchProxy", proxy));
+      benchmark::DoNotOptimize(client.Description(u"BenchProxy", kx::codegen::GenerationSettings{}, proxy));
       benchmark::DoNotOptimize(client.StructDefinitions());
     } catch (const kx::ZRWebServicesDescFault&) {
       state.SkipWithError("generation raised a fault");

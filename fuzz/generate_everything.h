@@ -21,7 +21,7 @@ inline void GenerateEverything(kx::WsdlClient& client) {
     if (!client.SelectServicePort(service, port)) continue;
     std::u16string text;
     try {
-      client.Description(u"Proxy", text);
+      client.Description(u"Proxy", kx::codegen::GenerationSettings{}, text);
     } catch (const kx::ZRWebServicesDescFault&) {
     }
   }

@@ -11,6 +11,7 @@
 #include "codegen/identifier_rules.h"
 #include "codegen/type_prefix_collector.h"
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
@@ -86,23 +87,15 @@ constexpr std::u16string_view kArraySuffix = u"[]";
 constexpr std::u16string_view kEncodedArraySuffix = u"[ ]";
 
 // The fault messages; %s stands for the name the message is about.
-constexpr std::u16string_view kUnsupportedDataType = u"Unsupported data type";
 constexpr std::u16string_view kSoapEncodingServer = u"SOAP-ENC:Server";
 constexpr std::u16string_view kSchemaError = u"Schema Error";
-constexpr std::u16string_view kDataTypeNotSupported = u"The data type, '%s', is not supported.";
 constexpr std::u16string_view kParameterNotDefined = u"Method parameter, '%s', is not properly defined in WSDL file.";
 constexpr std::u16string_view kComplexTypeNotDefined = u"Complex type: '%s' is not properly defined in WSDL file.";
 constexpr std::u16string_view kSimpleTypeNotDefined = u"simpleType: '%s' is not properly defined in WSDL file.";
 constexpr std::u16string_view kBaseNotPrimitive = u"The base type must be primitive XML type: '%s' is not supported.";
 
 [[noreturn]] void Fail(std::u16string_view code, std::u16string_view message, std::u16string_view argument) {
-  std::u16string text(message);
-  if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, argument);
-  throw ZRWebServicesDescFault(std::u16string(code), std::move(text));
-}
-
-bool IsSoapOrShape(std::u16string_view namespaceUri) {
-  return ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kShapeNamespace;
+  throw ZRWebServicesDescFault(std::u16string(code), FormatMessage(message, argument));
 }
 
 // typeText, a blank, the safe identifier and the suffix; both names written outside a
@@ -131,9 +124,9 @@ class DeclarationBuilder {
     const std::u16string_view suffix = isArray ? kArraySuffix : std::u16string_view();
 
     const QualifiedName named = UnwrapElementOrFail(schemas_, given).type;
-    if (ns::IsXsd(named.namespaceUri) || ns::IsSoapGroup(named.namespaceUri)) {
+    if (IsBuiltInNamespace(named.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(named.localName);
-      if (hostType == nullptr) Fail(kUnsupportedDataType, kDataTypeNotSupported, given.localName);
+      if (hostType == nullptr) RaiseUnsupportedName(given.localName);
       return Declare(*hostType, itemName, suffix);
     }
 
@@ -215,14 +208,8 @@ void BuildTypePrefixMap(WsdlDefinitions& definitions) {
   for (const auto& [targetNamespace, schema] : definitions.Types().Schemas().schemas) collector.Add(schema->prefixes);
 }
 
-std::u16string PrefixOf(const WsdlDefinitions& definitions, std::u16string_view namespaceUri) {
-  const UriPrefixMap& prefixesByUri = definitions.PrefixesByUri();
-  const auto found = prefixesByUri.find(namespaceUri);
-  return found == prefixesByUri.end() ? std::u16string() : found->second;
-}
-
 std::u16string StructureTypeName(const WsdlDefinitions& definitions, const QualifiedName& type) {
-  std::u16string name = PrefixOf(definitions, type.namespaceUri);
+  std::u16string name = PrefixIn(definitions.PrefixesByUri(), type.namespaceUri);
   name.append(kNestedSeparator).append(type.localName);
   return name;
 }

@@ -24,9 +24,6 @@ const std::u16string* HostTypeOf(std::u16string_view xsdLocalName);
 // schemas in namespace order, prefixes in prefix order; existing entries stay.
 void BuildTypePrefixMap(WsdlDefinitions& definitions);
 
-// The prefix the definitions know for a namespace URI, or empty.
-std::u16string PrefixOf(const WsdlDefinitions& definitions, std::u16string_view namespaceUri);
-
 // prefix + "__" + local name.
 std::u16string StructureTypeName(const WsdlDefinitions& definitions, const QualifiedName& type);
 

@@ -1,12 +1,12 @@
 // The identifier rules of proxy generation: the reserved identifier set and its escape,
-// separator flattening, the SOAP action of an alias, and the safe form of document text
-// inside and outside the host's double-quoted literals.
+// separator flattening, the SOAP action of an alias, and the names that may be written
+// outside the host's double-quoted literals.
 #include "codegen/identifier_rules.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "xml/char_class.h"
 
 namespace kx::codegen {
@@ -20,8 +20,6 @@ constexpr std::u16string_view kReservedIdentifierList[] = {
 
 constexpr std::u16string_view kReservedPrefix = u"ws_";
 
-// The host's escape character inside double-quoted literals.
-constexpr char16_t kEscape = u'~';
 constexpr char16_t kQuote = u'"';
 
 bool IsSeparator(char16_t unit) { return unit == u'/' || unit == u'\\' || unit == u'.'; }
@@ -116,32 +114,6 @@ std::u16string AliasSoapAction(std::u16string_view soapAction) {
   return alias;
 }
 
-std::u16string EscapeLiteralText(std::u16string_view text) {
-  std::u16string escaped;
-  escaped.reserve(text.size());
-  for (char16_t unit : text) {
-    switch (unit) {
-      case kEscape:
-      case kQuote:
-        escaped.push_back(kEscape);
-        escaped.push_back(unit);
-        break;
-      case u'\r':
-        escaped.append(u"~r");
-        break;
-      case u'\n':
-        escaped.append(u"~n");
-        break;
-      case u'\t':
-        escaped.append(u"~t");
-        break;
-      default:
-        escaped.push_back(unit);
-    }
-  }
-  return escaped;
-}
-
 bool IsBareName(std::u16string_view name) {
   // XML Schema collapses the white space of a name, and descriptions do end names with
   // blanks. A blank at the end only ends the word where the generator ends it anyway;
@@ -157,9 +129,8 @@ const std::u16string& CheckBareName(const std::u16string& name) {
 }
 
 void RaiseUnsupportedName(std::u16string_view name) {
-  std::u16string message = u"The data type, '";
-  message.append(name).append(u"', is not supported.");
-  throw ZRWebServicesDescFault(u"Unsupported data type", std::move(message));
+  throw ZRWebServicesDescFault(std::u16string(kUnsupportedDataType),
+                               FormatMessage(u"The data type, '%s', is not supported.", name));
 }
 
 }  // namespace kx::codegen

@@ -1,7 +1,7 @@
 // How names from a description become host-language text: reserved identifiers get a
-// "ws_" prefix, separators become underscores, and text that goes inside the host's
-// double-quoted literals is escaped so that a document can never end a literal or a
-// line early.
+// "ws_" prefix, separators become underscores, and only names made of XML name
+// characters are written outside the host's literals (source_text.h escapes what goes
+// inside them).
 #pragma once
 
 #include <set>
@@ -40,10 +40,6 @@ void FlattenSeparatorsOutsideQuotes(std::u16string& text);
 // The SOAP action as the alias text carries it: up to the first double quote removed,
 // then from the next double quote on removed; "@" in front when something is left.
 std::u16string AliasSoapAction(std::u16string_view soapAction);
-
-// Document text for inside a double-quoted host literal: '~' before every '~' and '"',
-// CR, LF and TAB as ~r, ~n, ~t.
-std::u16string EscapeLiteralText(std::u16string_view text);
 
 // Whether every unit of the name, blanks at its end aside, is a character of an XML
 // name without colons: a letter, a digit, '.', '-', '_', a combining mark or an

@@ -1,7 +1,6 @@
 // The parameter texts of a prototype line, collected from the messages of one operation.
 #include "codegen/prototype_builder.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -10,11 +9,11 @@
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "query/parameters.h"
 #include "query/part_rules.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
-#include "xml/namespaces.h"
 
 namespace kx::codegen {
 
@@ -25,16 +24,6 @@ constexpr std::u16string_view kInDirection = u"[in] ";
 constexpr std::u16string_view kOutDirection = u"[out] ";
 constexpr std::u16string_view kInOutDirection = u"[in, out] ";
 constexpr std::u16string_view kSeparator = u", ";
-
-const SchemaSet& SchemasOf(const WsdlDefinitions& definitions) { return definitions.Types().Schemas(); }
-
-bool IsBuiltInNamespace(std::u16string_view namespaceUri) {
-  return ns::IsXsd(namespaceUri) || ns::IsSoapGroup(namespaceUri);
-}
-
-bool IsShapeOrSoap(std::u16string_view namespaceUri) {
-  return ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kShapeNamespace;
-}
 
 // Holds something other than blanks.
 bool IsNotBlank(std::u16string_view text) { return text.find_first_not_of(u' ') != std::u16string_view::npos; }
@@ -49,11 +38,6 @@ std::optional<QualifiedName> ElementAwareType(const WsdlPart& part) {
   if (!part.DeclaredType().localName.empty()) return part.DeclaredType();
   if (!part.DeclaredElement().localName.empty()) return part.DeclaredElement();
   return std::nullopt;
-}
-
-bool ClassifiesAsArray(const SchemaSet& schemas, const QualifiedName& type) {
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, type);
-  return kind.found && kind.type.localName == kArrayTypeName;
 }
 
 // An array by the element-aware type: it classifies as an array, or it is a wrapper
@@ -89,7 +73,7 @@ QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixM
     return text;
   }
   const TypeLookup kind = ComplexBaseTypeOf(schemas, type);
-  if (!IsShapeOrSoap(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
+  if (!IsSoapOrShape(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
     QualifiedName text = type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, type));
     return text;
@@ -124,35 +108,6 @@ void SetReturn(const SchemaSet& schemas, Signature& signature, const CollectedPa
 }
 
 }  // namespace
-
-const std::u16string& PrefixIn(const UriPrefixMap& prefixes, std::u16string_view namespaceUri) {
-  static const std::u16string kNone;
-  const auto at = prefixes.find(namespaceUri);
-  return at == prefixes.end() ? kNone : at->second;
-}
-
-std::u16string FormatMessage(std::u16string_view message, std::u16string_view argument) {
-  std::u16string text(message);
-  const std::size_t at = text.find(u"%s");
-  if (at != std::u16string::npos) text.replace(at, 2, argument);
-  return text;
-}
-
-const std::u16string& CheckDeclaration(const std::u16string& declaration) {
-  // The names in a declaration were checked before it was composed; what the generator
-  // added ("REF", blanks, "[]") is no name. This last look only makes sure that nothing
-  // in it can end a literal or a line, and names the word that would.
-  const auto breaksLine = [](char16_t unit) { return unit == u'"' || unit < u' '; };
-  std::size_t start = 0;
-  while (start <= declaration.size()) {
-    std::size_t end = declaration.find(u' ', start);
-    if (end == std::u16string::npos) end = declaration.size();
-    const std::u16string_view word = std::u16string_view(declaration).substr(start, end - start);
-    if (std::any_of(word.begin(), word.end(), breaksLine)) RaiseUnsupportedName(word);
-    start = end + 1;
-  }
-  return declaration;
-}
 
 std::u16string ArrayAnnotation(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes,
                                const QualifiedName& arrayType) {

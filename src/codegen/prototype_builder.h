@@ -70,14 +70,4 @@ bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterM
 Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const ParameterMap& inputByOrder,
                                           const ParameterMap& outputByOrder);
 
-// The prefix the map holds for a namespace, or empty.
-const std::u16string& PrefixIn(const UriPrefixMap& prefixes, std::u16string_view namespaceUri);
-
-// The message with %s replaced by the argument.
-std::u16string FormatMessage(std::u16string_view message, std::u16string_view argument);
-
-// No blank-separated word of a declaration holds a double quote or a unit below U+0020;
-// otherwise the "Unsupported data type" fault names the first such word.
-const std::u16string& CheckDeclaration(const std::u16string& declaration);
-
 }  // namespace kx::codegen

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
-#include "codegen/ini_switch.h"
 #include "codegen/prototype_builder.h"
+#include "codegen/source_text.h"
+#include "codegen/structure_writer.h"
+#include "codegen/writer_support.h"
 #include "query/operation_queries.h"
 #include "query/selection.h"
 
@@ -17,32 +20,19 @@ namespace kx::codegen {
 
 namespace {
 
-constexpr std::u16string_view kDoubleQuote = u"\"";
+// What the prototype line of one operation is made of.
+struct Prototype {
+  std::u16string_view keyword;  // "subroutine" or "function"
+  std::u16string returnType;    // empty for a subroutine
+  std::u16string identifier;
+  std::u16string params;
+  // The operation as the host calls it: its parameters with their XML types, the return
+  // part, the method namespace, the SOAP action and the wrapper element.
+  Literal alias;
+};
 
-// '/', '\' and '.' outside the double-quoted literals become '_'. Inside a literal a
-// '~' escapes the unit after it, so an escaped quote does not end the literal.
-void FlattenOutsideLiterals(std::u16string& line) {
-  bool inside = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const char16_t unit = line[at];
-    if (inside && unit == u'~') {
-      ++at;
-    } else if (unit == u'"') {
-      inside = !inside;
-    } else if (!inside && (unit == u'/' || unit == u'\\' || unit == u'.')) {
-      line[at] = u'_';
-    }
-  }
-}
-
-// "   string name = "value"\n", the value escaped for the literal.
-void AppendStringVariable(std::u16string& text, std::u16string_view name, std::u16string_view value) {
-  text.append(u"   string ").append(name).append(u" = ").append(kDoubleQuote);
-  text.append(EscapeLiteralText(value)).append(kDoubleQuote).append(u"\n");
-}
-
-// The prototype line of one operation, or nothing when its signature cannot be composed.
-std::optional<std::u16string> PrototypeLine(const WsdlDefinitions& definitions, const WsdlBinding& binding,
+// The prototype of one operation, or nothing when its signature cannot be composed.
+std::optional<Prototype> OperationPrototype(const WsdlDefinitions& definitions, const WsdlBinding& binding,
                                             const UriPrefixMap& prefixes, const WsdlOperation& operation) {
   const std::u16string& name = operation.Name();
   const OperationContext context{
@@ -69,57 +59,40 @@ std::optional<std::u16string> PrototypeLine(const WsdlDefinitions& definitions, 
     target = query::MethodNamespace(*bound);
     action = AliasSoapAction(bound->Soap().SoapAction());
   }
-  std::u16string wrap;
-  if (context.input != nullptr && context.input->Wrapped()) {
-    const QualifiedName& element = context.input->WrapperElement();
-    wrap.append(u"*").append(element.localName).append(u"*").append(element.namespaceUri);
-  }
 
   CheckBareName(name);
   const bool subroutine = signature.returnType.empty() || signature.returnType == u"void";
-  std::u16string alias = name + u"(" + signature.aliasParams;
-  std::u16string line;
-  if (subroutine) {
-    line.append(u"subroutine ").append(u" ");
-    alias.append(u")@");
-  } else {
-    line.append(u"function ").append(signature.returnType).append(u" ");
-    alias.append(u") return ").append(signature.aliasReturn).append(u"@");
+  Prototype prototype;
+  prototype.keyword = subroutine ? u"subroutine" : u"function";
+  if (!subroutine) prototype.returnType = signature.returnType;
+  prototype.identifier = SafeIdentifier(name);
+  prototype.params = signature.params;
+  prototype.alias.Append(name).Append(u"(").Append(signature.aliasParams).Append(u")");
+  if (!subroutine) prototype.alias.Append(u" return ").Append(signature.aliasReturn);
+  prototype.alias.Append(u"@").Append(target).Append(action);
+  if (context.input != nullptr && context.input->Wrapped()) {
+    const QualifiedName& element = context.input->WrapperElement();
+    prototype.alias.Append(u"*").Append(element.localName).Append(u"*").Append(element.namespaceUri);
   }
-  alias.append(target).append(action).append(wrap);
-  line.append(SafeIdentifier(name)).append(u" (").append(signature.params).append(u") alias for ");
-  line.append(kDoubleQuote).append(EscapeLiteralText(alias)).append(kDoubleQuote);
-  return line;
+  return prototype;
 }
 
-}  // namespace
-
-bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, std::u16string& text) {
-  text.clear();
-  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
-  if (binding == nullptr) return false;
-  const WsdlPortType* portType = query::BindingPortType(definitions, *binding);
-  if (portType == nullptr) return false;
-  BuildTypePrefixMap(definitions);
-  const UriPrefixMap prefixes = definitions.PrefixesByUri();
-
-  std::u16string prototypes = u"forward prototypes\npublic:";
-  for (const auto& [name, operation] : portType->Operations()) {
+// One prototype per operation of the port type, or nothing when one of them has none.
+std::optional<std::vector<Prototype>> OperationPrototypes(const WsdlDefinitions& definitions,
+                                                          const WsdlBinding& binding, const WsdlPortType& portType,
+                                                          const UriPrefixMap& prefixes) {
+  std::vector<Prototype> prototypes;
+  for (const auto& [name, operation] : portType.Operations()) {
     if (name.empty()) continue;
-    std::optional<std::u16string> line = PrototypeLine(definitions, *binding, prefixes, *operation);
-    if (!line) return false;
-    prototypes.append(u"\n").append(*line);
+    std::optional<Prototype> prototype = OperationPrototype(definitions, binding, prefixes, *operation);
+    if (!prototype) return std::nullopt;
+    prototypes.push_back(std::move(*prototype));
   }
-  prototypes.append(u"\nend prototypes");
+  return prototypes;
+}
 
-  const std::u16string& proxyName = CheckBareName(target.proxyName);
-  std::u16string out;
-  out.append(u"$KXExportHeader$").append(proxyName).append(u".srx");
-  out.append(u"$KXExportComments$Proxy imported from WSDL file via Soap Proxy generator.\n");
-  out.append(u"global type ").append(proxyName).append(u" from NonVisualObject\n");
-  out.append(u"end type\n\n");
-  out.append(u"type variables\n");
-  out.append(u"Protected:\n");
+// One variable per namespace, by its prefix; the default namespace is "xmlns".
+void WriteNamespaceVariables(const UriPrefixMap& prefixes, SourceText& text) {
   // No namespace has no URI to declare: its variable would only clash with that of a
   // default namespace written under the same name.
   const bool defaultNamespaceDeclared = std::any_of(prefixes.begin(), prefixes.end(), [](const auto& entry) {
@@ -127,24 +100,61 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
   });
   for (const auto& [uri, prefix] : prefixes) {
     if (uri.empty() && defaultNamespaceDeclared) continue;
-    AppendStringVariable(out, prefix.empty() ? std::u16string_view(u"xmlns") : CheckBareName(prefix), uri);
+    text.StringVariable(prefix.empty() ? std::u16string_view(u"xmlns") : CheckBareName(prefix), uri);
   }
-  if (!definitions.TargetNamespace().empty()) {
-    AppendStringVariable(out, u"kx__TargetNamespace", definitions.TargetNamespace());
+}
+
+}  // namespace
+
+bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text) {
+  text.clear();
+  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
+  if (binding == nullptr) return false;
+  const WsdlPortType* portType = query::BindingPortType(definitions, *binding);
+  if (portType == nullptr) return false;
+  BuildTypePrefixMap(definitions);
+  const UriPrefixMap prefixes = definitions.PrefixesByUri();
+  // Every operation is composed before anything is written: one that cannot be leaves
+  // no text at all.
+  const std::optional<std::vector<Prototype>> prototypes =
+      OperationPrototypes(definitions, *binding, *portType, prefixes);
+  if (!prototypes) return false;
+
+  const std::u16string& proxyName = CheckBareName(target.proxyName);
+  SourceText source;
+  source.Line(kExportHeader, proxyName, kProxySuffix,
+              u"$KXExportComments$Proxy imported from WSDL file via Soap Proxy generator.");
+  source.Line(u"global type ", proxyName, u" from NonVisualObject");
+  source.Line(u"end type");
+  source.BlankLine();
+  source.Line(u"type variables");
+  source.Line(u"Protected:");
+  {
+    const SourceText::IndentedBlock variables(source);
+    WriteNamespaceVariables(prefixes, source);
+    if (!definitions.TargetNamespace().empty()) {
+      source.StringVariable(u"kx__TargetNamespace", definitions.TargetNamespace());
+    }
+    source.StringVariable(u"BindingStyle", binding->Soap().Style());
+    if (settings.omitSoapParameterType) source.StringVariable(u"OmitSoapParameterType", u"YES");
+    source.BlankLine();
+    source.StringVariable(u"endpoint", target.endpoint);
+    WriteEnumerationLines(definitions, source);
+    WriteStructureLines(definitions, source);
   }
-  AppendStringVariable(out, u"BindingStyle", binding->Soap().Style());
-  if (OmitSoapParameterType()) AppendStringVariable(out, u"OmitSoapParameterType", u"YES");
-  out.append(u"\n");
-  AppendStringVariable(out, u"endpoint", target.endpoint);
-  for (const std::u16string& line : EnumerationLines(definitions)) out.append(u"   ").append(line).append(u"\n");
-  for (std::u16string& line : StructureLines(definitions)) {
-    FlattenOutsideLiterals(line);
-    out.append(u"   ").append(line).append(u"\n");
+  source.Line(u"end variables");
+  source.BlankLine();
+  source.Line(u"global ", proxyName, u" ", proxyName);
+  source.BlankLine();
+  source.Line(u"forward prototypes");
+  source.Line(u"public:");
+  for (const Prototype& prototype : *prototypes) {
+    source.Line(prototype.keyword, u" ", prototype.returnType, u" ", prototype.identifier, u" (", prototype.params,
+                u") alias for ", prototype.alias);
   }
-  out.append(u"end variables\n\n");
-  out.append(u"global ").append(proxyName).append(u" ").append(proxyName).append(u"\n\n");
-  out.append(prototypes);
-  text = std::move(out);
+  source.LastLine(u"end prototypes");
+  text = source.Take();
   return true;
 }
 

@@ -1,9 +1,9 @@
-// The proxy class source of the selected port and the structure sources of the model,
-// in the host's export format.
+// The proxy class source of the selected port, in the host's export format.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "codegen/generation_settings.h"
 
 namespace kx {
 class WsdlDefinitions;
@@ -21,13 +21,8 @@ struct ProxyTarget {
 
 // The proxy class text, or false (and an empty text) when the selected port, its binding,
 // its port type or an operation's signature cannot be found. Faults of type mapping pass.
-bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, std::u16string& text);
-
-// One structure source per structure of every schema, in generation order.
-std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions);
-
-// The metadata lines of the proxy's variables block.
-std::vector<std::u16string> EnumerationLines(const WsdlDefinitions& definitions);
-std::vector<std::u16string> StructureLines(const WsdlDefinitions& definitions);
+// The text depends on nothing but the definitions, the target and the settings.
+bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text);
 
 }  // namespace kx::codegen

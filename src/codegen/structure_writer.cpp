@@ -9,6 +9,7 @@
 #include "codegen/prototype_builder.h"
 #include "codegen/proxy_writer.h"
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "schema/type_chain_limit.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
@@ -17,10 +18,6 @@
 namespace kx::codegen {
 
 namespace {
-
-constexpr std::u16string_view kDoubleQuote = u"\"";
-
-const SchemaSet& SchemasOf(const WsdlDefinitions& definitions) { return definitions.Types().Schemas(); }
 
 class MemberCollector {
  public:
@@ -132,34 +129,62 @@ std::u16string StructureName(const std::u16string& prefix, const std::u16string&
   return std::u16string(prefix).append(kNestedSeparator).append(name);
 }
 
-// The member as the metadata string describes it.
-void AppendMemberDescription(const WsdlDefinitions& definitions, const StructureMember& member,
-                             std::u16string& text) {
+// The member as the metadata string describes it: its XML type with array notations,
+// a blank and its name.
+void AppendMemberDescription(const WsdlDefinitions& definitions, const StructureMember& member, Literal& text) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const UriPrefixMap& prefixes = definitions.PrefixesByUri();
   const UnwrappedType reduced = UnwrapElementOrFail(schemas, member.type);
-  text.append(PrefixIn(prefixes, reduced.type.namespaceUri)).append(u":").append(reduced.type.localName);
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, member.type);
-  if (kind.found && kind.type.localName == kArrayTypeName) {
-    text.append(ArrayAnnotation(definitions, prefixes, member.type));
+  text.Append(PrefixIn(prefixes, reduced.type.namespaceUri)).Append(u":").Append(reduced.type.localName);
+  if (ClassifiesAsArray(schemas, member.type)) {
+    text.Append(ArrayAnnotation(definitions, prefixes, member.type));
   } else if (member.repeated) {
-    text.append(u"[XMLElementName]");
+    text.Append(u"[XMLElementName]");
   }
-  text.append(u" ").append(member.name);
+  text.Append(u" ").Append(member.name);
 }
 
-// An enumeration value, quoted when its base is one of the quoted kinds.
-void AppendEnumerationValue(const std::u16string& value, bool quoted, std::u16string& text) {
-  if (!quoted) {
-    text.append(EscapeLiteralText(value));
-    return;
+// "kind=enumeration,base=P:B,value=(...)": each value quoted when the base is one of the
+// quoted kinds.
+Literal EnumerationDescription(const SchemaSet& schemas, const UriPrefixMap& prefixes,
+                               const SimpleRestriction& restriction) {
+  const UnwrappedType base =
+      UnwrapElementOrFail(schemas, QualifiedName{restriction.baseNamespace, restriction.baseName});
+  Literal description(u"kind=enumeration,base=");
+  description.Append(PrefixIn(prefixes, restriction.baseNamespace)).Append(u":").Append(base.type.localName);
+  description.Append(u",value=(");
+  const bool quoted = SimpleRestriction::IsEnumerationBase(restriction.baseName);
+  bool first = true;
+  for (const auto& facet : restriction.enumerations) {
+    if (!first) description.Append(u",");
+    first = false;
+    if (quoted) {
+      description.AppendSingleQuoted(facet->value);
+    } else {
+      description.Append(facet->value);
+    }
   }
-  text.push_back(u'\'');
-  for (const char16_t unit : EscapeLiteralText(value)) {
-    if (unit == u'\'') text.push_back(u'~');
-    text.push_back(unit);
+  description.Append(u")");
+  return description;
+}
+
+// "N(member,...)@P#YES_QUALIFIED": the structure's name, its members, the prefix of its
+// schema and whether that schema qualifies its elements.
+Literal StructureDescription(const WsdlDefinitions& definitions, const SchemaRecord& schema,
+                             const std::u16string& prefix, const std::u16string& name, const Candidate& candidate) {
+  Literal description(name);
+  description.Append(u"(");
+  if (candidate.type != nullptr) {
+    bool first = true;
+    for (const StructureMember& member : StructureMembers(definitions, *candidate.type, name)) {
+      if (!first) description.Append(u",");
+      first = false;
+      AppendMemberDescription(definitions, member, description);
+    }
   }
-  text.push_back(u'\'');
+  const bool qualified = schema.elementFormDefault == u"qualified";
+  description.Append(u")@").Append(prefix).Append(qualified ? u"#YES_QUALIFIED" : u"#NO_QUALIFIED");
+  return description;
 }
 
 }  // namespace
@@ -176,16 +201,19 @@ std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexT
   std::u16string name(structureName);
   FlattenSeparators(name);
   CheckBareName(name);
-  std::u16string text;
-  text.append(u"$KXExportHeader$").append(name).append(u".srs\n");
-  text.append(u"global type ").append(name).append(u" from structure\n");
-  for (const StructureMember& member : StructureMembers(definitions, complexType, parentName)) {
-    std::u16string declaration = HostDeclaration(definitions, member.type, member.name, false);
-    if (member.repeated) declaration.append(u"[]");
-    text.append(u"   ").append(CheckDeclaration(declaration)).append(u"\n");
+  SourceText source;
+  source.Line(kExportHeader, name, kStructureSuffix);
+  source.Line(u"global type ", name, u" from structure");
+  {
+    const SourceText::IndentedBlock members(source);
+    for (const StructureMember& member : StructureMembers(definitions, complexType, parentName)) {
+      std::u16string declaration = HostDeclaration(definitions, member.type, member.name, false);
+      if (member.repeated) declaration.append(u"[]");
+      source.Line(CheckDeclaration(declaration));
+    }
   }
-  text.append(u"end type\n");
-  return text;
+  source.Line(u"end type");
+  return source.Take();
 }
 
 std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions) {
@@ -205,72 +233,43 @@ std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definition
   return sources;
 }
 
-std::vector<std::u16string> EnumerationLines(const WsdlDefinitions& definitions) {
+void WriteEnumerationLines(const WsdlDefinitions& definitions, SourceText& text) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const UriPrefixMap& prefixes = definitions.PrefixesByUri();
-  std::vector<std::u16string> lines;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     for (const std::u16string& name : schema->EnumerationTypeNames()) {
       const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
       if (simpleType == nullptr || !simpleType->IsEnumeration()) {
         throw ZRWebServicesDescFault(
-            u"Unsupported data type",
+            std::u16string(kUnsupportedDataType),
             FormatMessage(
                 u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported", name));
       }
-      const SimpleRestriction& restriction = simpleType->restriction;
-      const UnwrappedType base =
-          UnwrapElementOrFail(schemas, QualifiedName{restriction.baseNamespace, restriction.baseName});
-      std::u16string line = u"string __";
-      line.append(StructureName(prefix, name)).append(u" = ").append(kDoubleQuote);
-      line.append(u"kind=enumeration,base=")
-          .append(EscapeLiteralText(PrefixIn(prefixes, restriction.baseNamespace)))
-          .append(u":")
-          .append(EscapeLiteralText(base.type.localName))
-          .append(u",value=(");
-      const bool quoted = SimpleRestriction::IsEnumerationBase(restriction.baseName);
-      bool first = true;
-      for (const auto& facet : restriction.enumerations) {
-        if (!first) line.push_back(u',');
-        first = false;
-        AppendEnumerationValue(facet->value, quoted, line);
-      }
-      line.append(u")").append(kDoubleQuote);
-      lines.push_back(std::move(line));
+      // The base is looked up before the names are checked: its fault comes first.
+      const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
+      text.StringVariable(u"__" + StructureName(prefix, name), description);
     }
   }
-  return lines;
 }
 
-std::vector<std::u16string> StructureLines(const WsdlDefinitions& definitions) {
+void WriteStructureLines(const WsdlDefinitions& definitions, SourceText& text) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const UriPrefixMap& prefixes = definitions.PrefixesByUri();
-  std::vector<std::u16string> lines;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
-    const bool qualified = schema->elementFormDefault == u"qualified";
     for (const std::u16string& name : StructureTypeNames(*schema)) {
       const Candidate candidate = Resolve(schemas, *schema, name);
       if (!candidate.describe) continue;
-      const std::u16string structure = StructureName(prefix, name);
-      std::u16string content = name + u"(";
-      if (candidate.type != nullptr) {
-        bool first = true;
-        for (const StructureMember& member : StructureMembers(definitions, *candidate.type, name)) {
-          if (!first) content.push_back(u',');
-          first = false;
-          AppendMemberDescription(definitions, member, content);
-        }
-      }
-      content.append(u")@").append(prefix).append(qualified ? u"#YES_QUALIFIED" : u"#NO_QUALIFIED");
-      std::u16string line = u"string __";
-      line.append(structure).append(u" = ").append(kDoubleQuote).append(EscapeLiteralText(content)).append(kDoubleQuote);
-      line.append(u"\n   ").append(structure).append(u" i__").append(structure);
-      lines.push_back(std::move(line));
+      // The document's names are checked before the separators of the composed name are
+      // flattened, as for the structure sources.
+      std::u16string structure = StructureName(prefix, name);
+      FlattenSeparators(structure);
+      const Literal description = StructureDescription(definitions, *schema, prefix, name, candidate);
+      text.StringVariable(u"__" + structure, description);
+      text.Line(structure, u" i__", structure);
     }
   }
-  return lines;
 }
 
 }  // namespace kx::codegen

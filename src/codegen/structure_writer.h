@@ -1,11 +1,13 @@
-// The source of one host structure, and the members a structure is made of, shared by
-// the structure sources and the structure metadata lines of the proxy.
+// The sources of the host structures, the members a structure is made of, and the
+// enumeration and structure metadata lines of the proxy's variables block, which
+// describe the same types.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codegen/source_text.h"
 #include "schema/complex_type_decl.h"
 #include "wsdl/wsdl_definitions.h"
 #include "xml/qualified_name.h"
@@ -32,5 +34,14 @@ std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions
 // "end type", where S is structureName with separators flattened.
 std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
                               std::u16string_view structureName, std::u16string_view parentName);
+
+// One structure source per structure of every schema, in generation order.
+std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions);
+
+// The metadata lines of the proxy's variables block: one string variable per
+// enumeration, describing its base and values; one string variable per structure,
+// describing its members, and the structure variable it is read into.
+void WriteEnumerationLines(const WsdlDefinitions& definitions, SourceText& text);
+void WriteStructureLines(const WsdlDefinitions& definitions, SourceText& text);
 
 }  // namespace kx::codegen

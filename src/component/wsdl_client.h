@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/generation_settings.h"
 #include "component/soap_address.h"
 #include "retrieval/catalog.h"
 #include "retrieval/fetch_limits.h"
@@ -177,8 +178,10 @@ class WsdlClient {
   std::optional<TypeAnswer> OperationReturnType(const std::u16string& method, const std::u16string& part) const;
   std::optional<std::u16string> OperationBindingStyle(const std::u16string& operation) const;
 
-  // Generation. Description always yields the text written so far, with the flag.
-  bool Description(const std::u16string& proxyName, std::u16string& text);
+  // Generation. Description always yields the text written so far, with the flag; the
+  // settings are the caller's (the host's initialisation file, a command line).
+  bool Description(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                   std::u16string& text);
   std::optional<std::vector<std::u16string>> StructDefinitions();
 
  private:

@@ -8,6 +8,7 @@
 
 #include "codegen/proxy_writer.h"
 #include "base/fault.h"
+#include "codegen/structure_writer.h"
 #include "component/wsdl_client.h"
 #include "wsdl/wsdl_model.h"
 
@@ -32,12 +33,13 @@ auto GuardMemory(Generate&& generate) {
 
 // Without a model, or when the selection names no binding and port type, the text is
 // empty and the flag false. Faults of type mapping pass to the caller.
-bool WsdlClient::Description(const std::u16string& proxyName, std::u16string& text) {
+bool WsdlClient::Description(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                             std::u16string& text) {
   text.clear();
   WsdlModel* model = Model();
   if (model == nullptr) return false;
   const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
-  return GuardMemory([&] { return codegen::GenerateProxySource(model->Definitions(), target, text); });
+  return GuardMemory([&] { return codegen::GenerateProxySource(model->Definitions(), target, settings, text); });
 }
 
 // One text per structure, an empty list when there is none; nothing without a model.

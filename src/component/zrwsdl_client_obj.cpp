@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "component/host_settings.h"
 #include "component/wsdl_client.h"
 #include "platform/ansi.h"
 #include "base/utf8.h"
@@ -378,8 +379,10 @@ HRESULT ZRWSDLclientobj::GetDescription(BSTR bstrProxyName, BSTR* bstrDescrition
     *pResult = VARIANT_FALSE;
     return S_OK;
   }
+  // The host's settings are read at every call: a kx.ini written or changed while the
+  // component is loaded counts from the next call on.
   std::u16string text;
-  const bool complete = client_->Description(FromBstr(bstrProxyName), text);
+  const bool complete = client_->Description(FromBstr(bstrProxyName), HostGenerationSettings(), text);
   *bstrDescrition = ToBstr(text);
   *pResult = ToVariantBool(complete);
   return S_OK;

@@ -103,7 +103,7 @@ Generated Generate(const Names& names) {
   Generated generated;
   try {
     std::u16string text;
-    generated.proxy = client.Description(names.proxy, text) ? EncodeUtf8(text) : "FALSE";
+    generated.proxy = client.Description(names.proxy, codegen::GenerationSettings{}, text) ? EncodeUtf8(text) : "FALSE";
   } catch (const ZRWebServicesDescFault& fault) {
     generated.proxy = "fault: " + EncodeUtf8(fault.Code()) + " | " + EncodeUtf8(fault.Message());
   }
@@ -197,8 +197,6 @@ const NameCase kNameCases[] = {
 };
 
 TEST(BareNameGenerationTest, NamesOutsideLiteralsHoldOnlyXmlNameCharacters) {
-  // Generation reads kx.ini beside the program; no other test writes it meanwhile.
-  const test::KxIniLock lock;
   const std::pair<const char*, Place> places[] = {
       {"operation", Place::Operation}, {"parameter", Place::Parameter},     {"member", Place::Member},
       {"structure", Place::Structure}, {"enumeration", Place::Enumeration}, {"proxy", Place::Proxy},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
 #include "base/utf8.h"
 #include "test_paths.h"
@@ -240,7 +241,7 @@ TEST(HostTypesTest, StructureNamesUseThePrefixOfTheNamespace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(U8(PrefixOf(definitions, c.type.namespaceUri)), U8(c.prefix));
+    EXPECT_EQ(U8(PrefixIn(definitions.PrefixesByUri(), c.type.namespaceUri)), U8(c.prefix));
     EXPECT_EQ(U8(StructureTypeName(definitions, c.type)), U8(c.structureName));
   }
 }
@@ -280,7 +281,7 @@ TEST(HostTypesTest, SchemaPrefixesAreAddedFirstOneWins) {
   const auto client = Load("prefixes.wsdl");
   ASSERT_NE(client->Model(), nullptr);
   WsdlDefinitions& definitions = client->Model()->Definitions();
-  ASSERT_EQ(U8(PrefixOf(definitions, kWsdl)), "");  // the definitions' default namespace
+  ASSERT_EQ(U8(PrefixIn(definitions.PrefixesByUri(), kWsdl)), "");  // the definitions' default namespace
   ASSERT_EQ(definitions.PrefixesByUri().count(u"urn:b"), 0u);
 
   BuildTypePrefixMap(definitions);

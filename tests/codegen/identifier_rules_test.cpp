@@ -1,6 +1,6 @@
 // The identifier rules: the reserved set and its "ws_" escape in any letter case, the
 // locale-free lower-casing, separator flattening inside and outside quotes, the SOAP
-// action of an alias, and the safe form of literal text and bare names.
+// action of an alias, and bare names.
 #include "codegen/identifier_rules.h"
 
 #include <gtest/gtest.h>
@@ -170,26 +170,6 @@ TEST(IdentifierRulesTest, AliasSoapActionDropsQuotesAndAddsTheAt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(U8(AliasSoapAction(c.action)), U8(c.expected));
-  }
-}
-
-TEST(IdentifierRulesTest, EscapeLiteralTextKeepsDocumentTextInsideTheLiteral) {
-  struct Case {
-    const char* label;
-    std::u16string text;
-    std::u16string expected;
-  };
-  const Case cases[] = {
-      {"plain URI", u"http://example.org/a?b=c", u"http://example.org/a?b=c"},
-      {"escape character and quote", u"a~b\"c", u"a~~b~\"c"},
-      {"a quote that would end the literal", u"\" + Run(\"x\") + \"", u"~\" + Run(~\"x~\") + ~\""},
-      {"line breaks and tab", u"one\r\ntwo\tthree\n", u"one~r~ntwo~tthree~n"},
-      {"other control units stay", u"a\u0001b", u"a\u0001b"},
-      {"empty", u"", u""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(U8(EscapeLiteralText(c.text)), U8(c.expected));
   }
 }
 

@@ -1,10 +1,9 @@
 // The proxy class source of a selected port, compared byte for byte with texts written
 // by hand: the variables block, the prototype lines with their alias texts, the failures
 // that give an empty text, document text inside literals and in identifiers, and the
-// switch of kx.ini beside the program.
+// OmitSoapParameterType setting.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,8 +37,8 @@ class ProxyWriterTest : public ::testing::Test {
     ASSERT_TRUE(client_.SelectServicePort(service, port));
   }
 
-  // Generation reads kx.ini beside the program; no other test writes it meanwhile.
-  test::KxIniLock lock_;
+  // The settings of a host without kx.ini.
+  const codegen::GenerationSettings defaults_{};
   WsdlClient client_;
 };
 
@@ -49,7 +48,7 @@ TEST_F(ProxyWriterTest, RpcEncodedServiceGivesTheWholeProxy) {
   // name, enumerations quoted and unquoted and a qualified structure.
   Load("basic.wsdl", u"BasicService", u"BasicPort");
   std::u16string text = u"left over";
-  EXPECT_TRUE(client_.Description(u"BasicProxy", text));
+  EXPECT_TRUE(client_.Description(u"BasicProxy", defaults_, text));
   EXPECT_EQ(Utf8(text), Utf8(Golden("basic_proxy.srx")));
 }
 
@@ -58,7 +57,7 @@ TEST_F(ProxyWriterTest, DocumentLiteralWrappedServiceGivesTheWholeProxy) {
   // after the SOAP action, an extension, a simple content and nested structures.
   Load("document.wsdl", u"OrderService", u"OrderSoap");
   std::u16string text;
-  EXPECT_TRUE(client_.Description(u"OrderProxy", text));
+  EXPECT_TRUE(client_.Description(u"OrderProxy", defaults_, text));
   EXPECT_EQ(Utf8(text), Utf8(Golden("document_proxy.srx")));
 }
 
@@ -67,7 +66,7 @@ TEST_F(ProxyWriterTest, ArrayParametersAndArrayMembersCarryTheirItemNames) {
   // defined by one repeated element, as parameters and as members of a structure.
   Load("arrays.wsdl", u"ArrayService", u"ArrayPort");
   std::u16string text;
-  EXPECT_TRUE(client_.Description(u"ArrayProxy", text));
+  EXPECT_TRUE(client_.Description(u"ArrayProxy", defaults_, text));
   EXPECT_EQ(Utf8(text), Utf8(Golden("arrays_proxy.srx")));
 }
 
@@ -75,26 +74,26 @@ TEST_F(ProxyWriterTest, SecondCallGivesTheSameText) {
   Load("document.wsdl", u"OrderService", u"OrderSoap");
   std::u16string first;
   std::u16string second;
-  ASSERT_TRUE(client_.Description(u"OrderProxy", first));
-  ASSERT_TRUE(client_.Description(u"OrderProxy", second));
+  ASSERT_TRUE(client_.Description(u"OrderProxy", defaults_, first));
+  ASSERT_TRUE(client_.Description(u"OrderProxy", defaults_, second));
   EXPECT_EQ(Utf8(first), Utf8(second));
 }
 
 TEST_F(ProxyWriterTest, ParameterOrderNamingNoPartGivesFalseAndAnEmptyText) {
   Load("basic.wsdl", u"BasicService", u"BadPort");
   std::u16string text = u"left over";
-  EXPECT_FALSE(client_.Description(u"BasicProxy", text));
+  EXPECT_FALSE(client_.Description(u"BasicProxy", defaults_, text));
   EXPECT_EQ(text, u"");
 }
 
 TEST_F(ProxyWriterTest, WithoutModelOrSelectionTheTextIsEmpty) {
   std::u16string text = u"left over";
-  EXPECT_FALSE(client_.Description(u"P", text));
+  EXPECT_FALSE(client_.Description(u"P", defaults_, text));
   EXPECT_EQ(text, u"");
 
   ASSERT_TRUE(client_.LoadLocation(Fixture("basic.wsdl")));
   text = u"left over";
-  EXPECT_FALSE(client_.Description(u"P", text));
+  EXPECT_FALSE(client_.Description(u"P", defaults_, text));
   EXPECT_EQ(text, u"");
 }
 
@@ -104,7 +103,7 @@ TEST_F(ProxyWriterTest, DocumentTextInsideLiteralsIsEscaped) {
   // inside it stays.
   Load("quoting.wsdl", u"S", u"Good");
   std::u16string text;
-  EXPECT_TRUE(client_.Description(u"QProxy", text));
+  EXPECT_TRUE(client_.Description(u"QProxy", defaults_, text));
   EXPECT_EQ(Utf8(text), Utf8(Golden("quoting_proxy.srx")));
 }
 
@@ -122,7 +121,7 @@ TEST_F(ProxyWriterTest, NamesThatWouldBreakAnIdentifierRaiseAFault) {
     Load("quoting.wsdl", u"S", c.port);
     std::u16string text;
     try {
-      client_.Description(u"QProxy", text);
+      client_.Description(u"QProxy", defaults_, text);
       ADD_FAILURE() << "no fault";
     } catch (const ZRWebServicesDescFault& fault) {
       EXPECT_EQ(Utf8(fault.Code()), "Unsupported data type");
@@ -170,7 +169,7 @@ TEST_F(ProxyWriterTest, ComponentHandsOutTheTextAndTheFlag) {
 }
 
 // The smallest proxy: no target namespace, a binding without style, one operation without
-// parameters; with and without the switch of kx.ini.
+// parameters; with and without the OmitSoapParameterType setting.
 std::u16string PlainProxy(bool omitParameterTypes) {
   std::u16string text =
       u"$KXExportHeader$PlainProxy.srx$KXExportComments$Proxy imported from WSDL file via Soap Proxy generator.\n"
@@ -198,37 +197,16 @@ std::u16string PlainProxy(bool omitParameterTypes) {
   return text;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-}
-
-TEST_F(ProxyWriterTest, KxIniBesideTheProgramSwitchesTheParameterTypeLine) {
+TEST_F(ProxyWriterTest, OmitSoapParameterTypeSettingAddsItsVariable) {
   Load("plain.wsdl", u"S", u"P");
-  const std::filesystem::path ini = lock_.IniFile();
-  if (std::filesystem::exists(ini)) GTEST_SKIP() << "a kx.ini is already beside the test program";
-
-  struct Case {
-    const char* content;  // null: no kx.ini
-    bool line;
-  };
-  const Case cases[] = {
-      {"[Web Service]\r\nOmitSoapParameterType=1\r\n", true},
-      {"[Web Service]\r\nOmitSoapParameterType=0\r\n", false},
-      {"[Other]\r\nOmitSoapParameterType=1\r\n", false},
-      {nullptr, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.content == nullptr ? "no kx.ini" : c.content);
-    if (c.content != nullptr) WriteFile(ini, c.content);
+  for (const bool omit : {false, true}) {
+    SCOPED_TRACE(omit);
+    codegen::GenerationSettings settings;
+    settings.omitSoapParameterType = omit;
     std::u16string text;
-    const bool generated = client_.Description(u"PlainProxy", text);
-    std::error_code ignored;
-    std::filesystem::remove(ini, ignored);
-    EXPECT_TRUE(generated);
-    EXPECT_EQ(Utf8(text), Utf8(PlainProxy(c.line)));
+    EXPECT_TRUE(client_.Description(u"PlainProxy", settings, text));
+    EXPECT_EQ(Utf8(text), Utf8(PlainProxy(omit)));
   }
-  EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ void Load(WsdlClient& client, const std::string& description) {
 
 std::string ProxyOutcome(WsdlClient& client) {
   std::u16string text;
-  return Outcome([&] { return client.Description(u"ChainProxy", text); });
+  return Outcome([&] { return client.Description(u"ChainProxy", codegen::GenerationSettings{}, text); });
 }
 
 std::string StructuresOutcome(WsdlClient& client) {
@@ -176,8 +176,6 @@ TEST(TypeChainGenerationTest, ChainsGenerateUpToTheLimitAndFailBeyondIt) {
       {"element references one past", Chain::ElementReference, kLimit + 1, kTooLong, "TRUE"},
       {"element references, 20000", Chain::ElementReference, 20000, kTooLong, "TRUE"},
   };
-  // Generation reads kx.ini beside the program; no other test writes it meanwhile.
-  const test::KxIniLock lock;
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.label);
     WsdlClient client;
@@ -219,7 +217,6 @@ TEST(TypeChainGenerationTest, ExtensionCycleStopsWhereItComesBack) {
   ASSERT_TRUE(sources.has_value());
   const std::vector<std::string> expected = {StructureSource("A00000", {1, 0}), StructureSource("A00001", {0, 1})};
   EXPECT_EQ(Utf8(*sources), expected);
-  const test::KxIniLock lock;
   EXPECT_EQ(ProxyOutcome(client), "TRUE");
 }
 

@@ -13,6 +13,7 @@
 
 #include "codegen/ini_switch.h"
 #include "base/fault.h"
+#include "component/host_settings.h"
 #include "component/wsdl_client.h"
 #include "platform/proxy_registry.h"
 #include "retrieval/loopback_server.h"
@@ -94,11 +95,11 @@ TEST_F(SpecialFilesTest, AnInitialisationFileThatIsAFifoGivesTheFallback) {
   const fs::path ini = folder_.Path() / "kx.ini";
   ASSERT_TRUE(test::MakeFifo(ini));
   const auto beside = test::ReturnsWithoutBlocking(
-      ini, [&] { return codegen::OmitSoapParameterTypeBeside((folder_.Path() / "host").u16string()); });
+      ini, [&] { return HostGenerationSettingsBeside((folder_.Path() / "host").u16string()).omitSoapParameterType; });
   ASSERT_TRUE(beside.has_value()) << "reading a kx.ini FIFO blocked";
   EXPECT_FALSE(*beside);
   const auto read = test::ReturnsWithoutBlocking(
-      ini, [&] { return codegen::ReadIniInteger(ini.string(), u"Web Service", u"OmitSoapParameterType", 42); });
+      ini, [&] { return ReadIniInteger(ini.string(), u"Web Service", u"OmitSoapParameterType", 42); });
   ASSERT_TRUE(read.has_value()) << "reading a kx.ini FIFO blocked";
   EXPECT_EQ(*read, 42);
 }

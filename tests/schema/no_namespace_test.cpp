@@ -152,7 +152,7 @@ TEST(NoNamespaceTest, AProxyWhoseTypesAreInNoNamespaceMatchesItsGoldenFiles) {
   ASSERT_TRUE(client.LoadBytes("file:///no_namespace/shop.wsdl", ReadFixture("shop.wsdl")));
   ASSERT_TRUE(client.SelectServicePort(u"Shop", u"ShopPort"));
   std::u16string proxy;
-  ASSERT_TRUE(client.Description(u"Shop", proxy));
+  ASSERT_TRUE(client.Description(u"Shop", codegen::GenerationSettings{}, proxy));
   EXPECT_EQ(EncodeUtf8(proxy), ReadFixture("Shop.srx"));
   const auto structures = client.StructDefinitions();
   ASSERT_TRUE(structures);

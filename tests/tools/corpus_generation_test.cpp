@@ -43,7 +43,7 @@ std::vector<std::string> ManifestPaths(const std::string& corpus) {
 std::string Generate(WsdlClient& client) {
   try {
     std::u16string proxy;
-    if (!client.Description(u"CorpusProxy", proxy)) return "FALSE";
+    if (!client.Description(u"CorpusProxy", codegen::GenerationSettings{}, proxy)) return "FALSE";
     if (proxy.empty()) return "empty text";
     client.StructDefinitions();
   } catch (const ZRWebServicesDescFault& fault) {
@@ -61,8 +61,6 @@ TEST(CorpusGenerationTest, EverySoap11PortGeneratesOrFailsAsExpected) {
   proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::map<std::pair<std::string, std::string>, const ExpectedOutcome*> expected;
   for (const ExpectedOutcome& outcome : kExpectedOutcomes) expected[{outcome.path, outcome.port}] = &outcome;
-  // Generation reads kx.ini beside the program; no test writes it meanwhile.
-  const test::KxIniLock iniLock;
   std::size_t generated = 0;
   for (const std::string& path : ManifestPaths(*corpus)) {
     WsdlClient client;

@@ -17,7 +17,6 @@
 #include <unistd.h>
 #endif
 
-#include "codegen/kx_ini_lock.h"
 #include "test_paths.h"
 
 namespace kx::cli {
@@ -160,8 +159,6 @@ TEST(GenerateCommandTest, TellsWhatIsWrong) {
 }
 
 TEST(GenerateCommandTest, WritesTheProxyAndEveryStructure) {
-  // Generation reads kx.ini beside the program; no test writes it meanwhile.
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_generate_files";
   std::filesystem::remove_all(folder);
   GenerateOptions options;
@@ -182,6 +179,29 @@ TEST(GenerateCommandTest, WritesTheProxyAndEveryStructure) {
   ASSERT_GE(wide.size(), 4u);
   EXPECT_EQ(wide.substr(0, 4), std::string("\xFF\xFE$\0", 4));
   std::filesystem::remove_all(folder);
+}
+
+// The tool reads the setting beside its executable and hands it over in the options; the
+// proxy it writes then declares the variable after the binding style, and nothing else
+// changes.
+TEST(GenerateCommandTest, TheOmitSoapParameterTypeSettingAddsItsVariableToTheProxy) {
+  std::map<bool, std::string> proxies;
+  for (const bool omit : {false, true}) {
+    SCOPED_TRACE(omit);
+    const std::filesystem::path folder = FreshFolder("settings");
+    GenerateOptions options = OptionsFor(test::DataPath("generate/orders.wsdl"), folder);
+    options.generation.omitSoapParameterType = omit;
+    const GenerateRun run = Generate(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    proxies[omit] = ReadBinary(folder / "OrderService.srx");
+    std::filesystem::remove_all(folder);
+  }
+  const std::string styleLine = "   string BindingStyle = \"document\"\n";
+  std::string expected = proxies[false];
+  const std::size_t style = expected.find(styleLine);
+  ASSERT_NE(style, std::string::npos) << expected;
+  expected.insert(style + styleLine.size(), "   string OmitSoapParameterType = \"YES\"\n");
+  EXPECT_EQ(proxies[true], expected);
 }
 
 TEST(GenerateCommandTest, FileNamesClashWhenEqualOrEqualIgnoringCase) {
@@ -221,7 +241,6 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
       {"Latin-1 letter case", {"\xC3\x84rger", "\xC3\xA4rger"},
        "type {urn:x}\xC3\x84rger and type {urn:x}\xC3\xA4rger would be written to"},
   };
-  const test::KxIniLock iniLock;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     const std::filesystem::path folder = FolderWithAnEarlierRun("clash");
@@ -237,7 +256,6 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
 }
 
 TEST(GenerateCommandTest, TypesThatOnlyLookAlikeGetFilesOfTheirOwn) {
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FreshFolder("look_alike");
   const GenerateRun run = Generate(
       OptionsFor(WriteDescription("look_alike.wsdl", DescriptionWithTypes({"Order.Line", "OrderLine", "Order_Lines"})),
@@ -251,7 +269,6 @@ TEST(GenerateCommandTest, TypesThatOnlyLookAlikeGetFilesOfTheirOwn) {
 }
 
 TEST(GenerateCommandTest, ANameTooLongForTheFileSystemChangesNothing) {
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FolderWithAnEarlierRun("too_long");
   const auto before = Listing(folder);
   ASSERT_EQ(before.count("Pinger.srx"), 1u);
@@ -274,7 +291,6 @@ TEST(GenerateCommandTest, ANameTooLongForTheFileSystemChangesNothing) {
 // (On Windows a folder's read-only attribute does not stop files being made in it, so
 // there is no folder to test with.)
 TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FolderWithAnEarlierRun("unwritable");
   const auto before = Listing(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
@@ -299,7 +315,6 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
 #endif
 
 TEST(GenerateCommandTest, ARunReplacesAnEarlierRunsFilesAndLeavesNoTemporaries) {
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FolderWithAnEarlierRun("replace");
   const GenerateRun run =
       Generate(OptionsFor(WriteDescription("replace.wsdl", DescriptionWithTypes({"Item"})), folder));
@@ -315,7 +330,6 @@ TEST(GenerateCommandTest, ARunReplacesAnEarlierRunsFilesAndLeavesNoTemporaries) 
 }
 
 TEST(GenerateCommandTest, ARenameThatFailsPartWaySaysWhichFilesWereReplaced) {
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FreshFolder("rename");
   // A folder where the second structure should go: no file can be renamed over it.
   std::filesystem::create_directories(folder / "x__B.srs");
@@ -340,7 +354,6 @@ TEST(GenerateCommandTest, ARenameThatFailsPartWaySaysWhichFilesWereReplaced) {
 
 #ifndef _WIN32
 TEST(GenerateCommandTest, FilesGetThePermissionsTheUmaskLeaves) {
-  const test::KxIniLock iniLock;
   for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
     SCOPED_TRACE(mask);
     const std::filesystem::path folder = FreshFolder("umask");
@@ -360,7 +373,6 @@ TEST(GenerateCommandTest, FilesGetThePermissionsTheUmaskLeaves) {
 
 TEST(GenerateCommandTest, TextFromTheDocumentIsEscapedInWhatItTells) {
   // A type name with controls cannot become a structure: the fault names it.
-  const test::KxIniLock iniLock;
   const std::filesystem::path folder = FreshFolder("controls");
   const GenerateRun run = Generate(
       OptionsFor(WriteDescription("controls.wsdl", DescriptionWithTypes({"T&#27;[2J&#13;&#10;kxwsdl: forged"})),

@@ -13,7 +13,6 @@
 #include "component/wsdl_client.h"
 #include "generate_command.h"
 #include "port_choice.h"
-#include "codegen/kx_ini_lock.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -49,8 +48,6 @@ void CheckGolden(const std::string& name, const std::string& actual) {
 TEST(GoldenGenerationTest, ProxyAndStructuresMatchTheirGoldenFiles) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; no golden documents to read";
-  // Generation reads kx.ini beside the program; no test writes it meanwhile.
-  const test::KxIniLock iniLock;
   for (const GoldenDocument& document : kGoldenDocuments) {
     SCOPED_TRACE(std::string(document.id) + ": " + document.why);
     WsdlClient client;
@@ -59,7 +56,7 @@ TEST(GoldenGenerationTest, ProxyAndStructuresMatchTheirGoldenFiles) {
     ASSERT_TRUE(port);
     ASSERT_TRUE(client.SelectServicePort(port->service, port->port));
     std::u16string proxy;
-    ASSERT_TRUE(client.Description(u"GoldenProxy", proxy));
+    ASSERT_TRUE(client.Description(u"GoldenProxy", codegen::GenerationSettings{}, proxy));
     std::u16string structures;
     for (const std::u16string& structure : client.StructDefinitions().value_or(std::vector<std::u16string>{})) {
       structures += structure;
@@ -74,7 +71,6 @@ TEST(GoldenGenerationTest, ProxyAndStructuresMatchTheirGoldenFiles) {
 TEST(GoldenGenerationTest, GenerateCommandWritesTheGoldenTexts) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; no golden documents to read";
-  const test::KxIniLock iniLock;
   for (const GoldenDocument& document : kGoldenDocuments) {
     SCOPED_TRACE(std::string(document.id) + ": " + document.why);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kx_golden_command";

@@ -12,6 +12,7 @@
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
 #include "base/fault.h"
+#include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
 #include "file_set_writer.h"
 #include "inspect_command.h"
@@ -28,8 +29,8 @@ namespace kx::cli {
 
 namespace {
 
-constexpr std::u16string_view kStructureHeader = u"$KXExportHeader$";
-constexpr std::u16string_view kStructureSuffix = u".srs";
+using codegen::kExportHeader;
+using codegen::kStructureSuffix;
 
 bool IsAsciiNameChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -38,9 +39,9 @@ bool IsAsciiNameChar(char16_t c) {
 // The file a structure source goes to: the name in its header line, made safe.
 std::u16string StructureFileName(const std::u16string& text) {
   std::u16string name;
-  if (text.compare(0, kStructureHeader.size(), kStructureHeader) == 0) {
+  if (text.compare(0, kExportHeader.size(), kExportHeader) == 0) {
     const auto end = text.find(kStructureSuffix);
-    if (end != std::u16string::npos) name = text.substr(kStructureHeader.size(), end - kStructureHeader.size());
+    if (end != std::u16string::npos) name = text.substr(kExportHeader.size(), end - kExportHeader.size());
   }
   return SafeFileName(name.empty() ? u"structure" : name) + std::u16string(kStructureSuffix);
 }
@@ -116,7 +117,7 @@ bool IsRepeat(const WsdlDefinitions& definitions, const PlannedFile& first, cons
 std::optional<std::vector<PlannedFile>> PlanFiles(const WsdlDefinitions& definitions, const std::u16string& proxyName,
                                                   const std::u16string& proxy,
                                                   const std::vector<std::u16string>& structures, std::ostream& err) {
-  std::vector<PlannedFile> files{{SafeFileName(proxyName) + u".srx", &proxy}};
+  std::vector<PlannedFile> files{{SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), &proxy}};
   for (const std::u16string& structure : structures) files.push_back({StructureFileName(structure), &structure});
   for (;;) {
     std::vector<std::u16string> names;
@@ -259,7 +260,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   std::u16string proxy;
   std::vector<std::u16string> structures;
   try {
-    if (!client.Description(proxyName, proxy)) {
+    if (!client.Description(proxyName, options.generation, proxy)) {
       err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog_options.h"
+#include "codegen/generation_settings.h"
 #include "fetch_options.h"
 
 namespace kx::cli {
@@ -24,6 +25,8 @@ struct GenerateOptions {
   FileEncoding encoding = FileEncoding::Utf8;
   FetchOptions fetch;
   CatalogOptions catalogs;
+  // The tool reads these from kx.ini beside its executable, as the component does.
+  codegen::GenerationSettings generation;
 };
 
 // A proxy name made from a service name: letters, digits and '_' kept, anything else

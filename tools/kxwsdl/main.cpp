@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "catalog_options.h"
+#include "component/host_settings.h"
 #include "fetch_options.h"
 #include "generate_command.h"
 #include "inspect_command.h"
@@ -62,6 +63,7 @@ void AddGenerateCommand(CLI::App& app, int& status) {
   kx::cli::AddCatalogOptions(*command, options->catalogs);
   command->callback([options, encoding, &status] {
     options->encoding = *encoding == "utf-16le" ? kx::cli::FileEncoding::Utf16Le : kx::cli::FileEncoding::Utf8;
+    options->generation = kx::HostGenerationSettings();
     status = kx::cli::RunGenerate(*options, std::cout, std::cerr);
   });
 }

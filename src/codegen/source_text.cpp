@@ -1,0 +1,91 @@
+// The one place where generated lines are ended and indented, and where document text is
+// quoted and escaped for the host's literals.
+#include "codegen/source_text.h"
+
+#include <utility>
+
+namespace kx::codegen {
+
+namespace {
+
+constexpr char16_t kDoubleQuote = u'"';
+constexpr char16_t kSingleQuote = u'\'';
+// The host's escape character inside double-quoted literals.
+constexpr char16_t kEscape = u'~';
+
+}  // namespace
+
+std::u16string EscapeLiteralText(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size());
+  for (const char16_t unit : text) {
+    switch (unit) {
+      case kEscape:
+      case kDoubleQuote:
+        escaped.push_back(kEscape);
+        escaped.push_back(unit);
+        break;
+      case u'\r':
+        escaped.append(u"~r");
+        break;
+      case u'\n':
+        escaped.append(u"~n");
+        break;
+      case u'\t':
+        escaped.append(u"~t");
+        break;
+      default:
+        escaped.push_back(unit);
+    }
+  }
+  return escaped;
+}
+
+Literal& Literal::Append(std::u16string_view text) {
+  escaped_.append(EscapeLiteralText(text));
+  return *this;
+}
+
+Literal& Literal::AppendSingleQuoted(std::u16string_view text) {
+  escaped_.push_back(kSingleQuote);
+  for (const char16_t unit : EscapeLiteralText(text)) {
+    if (unit == kSingleQuote) escaped_.push_back(kEscape);
+    escaped_.push_back(unit);
+  }
+  escaped_.push_back(kSingleQuote);
+  return *this;
+}
+
+std::u16string Literal::Quoted() const {
+  std::u16string quoted;
+  quoted.reserve(escaped_.size() + 2);
+  quoted.push_back(kDoubleQuote);
+  quoted.append(escaped_);
+  quoted.push_back(kDoubleQuote);
+  return quoted;
+}
+
+SourceText& SourceText::BlankLine() {
+  text_.append(kLineEnd);
+  return *this;
+}
+
+SourceText& SourceText::StringVariable(std::u16string_view name, std::u16string_view value) {
+  return StringVariable(name, Literal(value));
+}
+
+SourceText& SourceText::StringVariable(std::u16string_view name, const Literal& value) {
+  return Line(u"string ", name, u" = ", value);
+}
+
+std::u16string SourceText::Take() {
+  std::u16string text = std::move(text_);
+  text_.clear();
+  return text;
+}
+
+void SourceText::Indent() {
+  for (std::size_t step = 0; step < depth_; ++step) text_.append(kIndentStep);
+}
+
+}  // namespace kx::codegen

@@ -1,0 +1,93 @@
+// Generated source text, written line by line: every line gets the indentation of the
+// block it is in and the line end of the host's export format, and document text goes
+// into the host's double-quoted literals only through Literal, which quotes and escapes
+// it, so that a document can never end a literal or a line early.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kx::codegen {
+
+// Document text for inside a double-quoted host literal: '~' before every '~' and '"',
+// CR, LF and TAB as ~r, ~n, ~t.
+std::u16string EscapeLiteralText(std::u16string_view text);
+
+// The content of one double-quoted host literal, escaped as it is appended.
+class Literal {
+ public:
+  Literal() = default;
+  explicit Literal(std::u16string_view text) { Append(text); }
+
+  // Document text, escaped by EscapeLiteralText.
+  Literal& Append(std::u16string_view text);
+
+  // Document text between single quotes, escaped as above and with '~' before each
+  // single quote as well, so that the value ends only at its closing quote.
+  Literal& AppendSingleQuoted(std::u16string_view text);
+
+  // The literal as it is written: the escaped content between double quotes.
+  std::u16string Quoted() const;
+
+ private:
+  std::u16string escaped_;
+};
+
+class SourceText {
+ public:
+  // Lines written while it lives are indented one step further.
+  class IndentedBlock {
+   public:
+    explicit IndentedBlock(SourceText& text) : text_(text) { ++text_.depth_; }
+    ~IndentedBlock() { --text_.depth_; }
+    IndentedBlock(const IndentedBlock&) = delete;
+    IndentedBlock& operator=(const IndentedBlock&) = delete;
+
+   private:
+    SourceText& text_;
+  };
+
+  // One line made of the parts in order (texts, and literals in their quoted form), at
+  // the current indentation, then the line end.
+  template <class... Parts>
+  SourceText& Line(const Parts&... parts) {
+    Indent();
+    (AppendPart(parts), ...);
+    text_.append(kLineEnd);
+    return *this;
+  }
+
+  // The same without the line end: the last line of a text that ends without one.
+  template <class... Parts>
+  SourceText& LastLine(const Parts&... parts) {
+    Indent();
+    (AppendPart(parts), ...);
+    return *this;
+  }
+
+  // An empty line, without indentation.
+  SourceText& BlankLine();
+
+  // `string name = "value"`, the value being document text.
+  SourceText& StringVariable(std::u16string_view name, std::u16string_view value);
+  SourceText& StringVariable(std::u16string_view name, const Literal& value);
+
+  // The text written so far; the builder is left empty.
+  std::u16string Take();
+
+ private:
+  // The line end of the export format, the same on every platform.
+  static constexpr std::u16string_view kLineEnd = u"\n";
+  // What one step of indentation adds in front of a line.
+  static constexpr std::u16string_view kIndentStep = u"   ";
+
+  void Indent();
+  void AppendPart(std::u16string_view part) { text_.append(part); }
+  void AppendPart(const Literal& literal) { text_.append(literal.Quoted()); }
+
+  std::u16string text_;
+  std::size_t depth_ = 0;
+};
+
+}  // namespace kx::codegen
