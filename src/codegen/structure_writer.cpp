@@ -7,7 +7,6 @@
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
-#include "codegen/proxy_writer.h"
 #include "base/fault.h"
 #include "codegen/writer_support.h"
 #include "schema/type_chain_limit.h"

@@ -11,7 +11,6 @@
 #include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
-#include "kx_ini_lock.h"
 #include "base/utf8.h"
 #include "test_paths.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 
 namespace kx::codegen {
 namespace {

@@ -14,7 +14,6 @@
 
 #include "base/fault.h"
 #include "component/wsdl_client.h"
-#include "kx_ini_lock.h"
 #include "base/utf8.h"
 #include "schema/type_chain_limit.h"
 #include "test_paths.h"

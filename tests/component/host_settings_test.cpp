@@ -18,7 +18,7 @@
 #include "component/zrwsdl_client_obj.h"
 #include "platform/host_process.h"
 #include "retrieval/special_files.h"
-#include "retrieval/utf8.h"
+#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {

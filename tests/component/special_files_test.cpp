@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "codegen/ini_switch.h"
 #include "base/fault.h"
 #include "component/host_settings.h"
 #include "component/wsdl_client.h"

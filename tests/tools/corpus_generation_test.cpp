@@ -11,7 +11,6 @@
 #include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "base/utf8.h"
-#include "codegen/kx_ini_lock.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"

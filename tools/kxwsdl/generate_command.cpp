@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "codegen/identifier_rules.h"
-#include "codegen/prototype_builder.h"
 #include "base/fault.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
