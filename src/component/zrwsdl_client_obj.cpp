@@ -100,9 +100,10 @@ std::unique_ptr<WsdlClient> CreateClient() {
 
 }  // namespace
 
-ZRWSDLclientobj::ZRWSDLclientobj() : client_(CreateClient()) {}
+ZRWSDLclientobj::ZRWSDLclientobj() : client_(CreateClient()), settingsSource_(HostGenerationSettings) {}
 
-ZRWSDLclientobj::ZRWSDLclientobj(std::unique_ptr<WsdlClient> client) : client_(std::move(client)) {}
+ZRWSDLclientobj::ZRWSDLclientobj(std::unique_ptr<WsdlClient> client)
+    : client_(std::move(client)), settingsSource_(HostGenerationSettings) {}
 
 ZRWSDLclientobj::~ZRWSDLclientobj() = default;
 
@@ -379,10 +380,8 @@ HRESULT ZRWSDLclientobj::GetDescription(BSTR bstrProxyName, BSTR* bstrDescrition
     *pResult = VARIANT_FALSE;
     return S_OK;
   }
-  // The host's settings are read at every call: a kx.ini written or changed while the
-  // component is loaded counts from the next call on.
   std::u16string text;
-  const bool complete = client_->Description(FromBstr(bstrProxyName), HostGenerationSettings(), text);
+  const bool complete = client_->Description(FromBstr(bstrProxyName), settingsSource_(), text);
   *bstrDescrition = ToBstr(text);
   *pResult = ToVariantBool(complete);
   return S_OK;

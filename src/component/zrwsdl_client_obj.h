@@ -4,8 +4,11 @@
 // the reading or generation code raises as values leave the methods as exceptions.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
+#include "codegen/generation_settings.h"
 #include "platform/com_types.h"
 
 namespace kx {
@@ -22,6 +25,12 @@ class ZRWSDLclientobj {
   ZRWSDLclientobj& operator=(const ZRWSDLclientobj&) = delete;
 
   WsdlClient* Client() { return client_.get(); }
+
+  // Where GetDescription takes the generation settings from, asked anew at every call so
+  // that a changed kx.ini counts from the next call on. By default the host's kx.ini
+  // beside the running executable; tests hand a source of their own.
+  using SettingsSource = std::function<codegen::GenerationSettings()>;
+  void SetSettingsSource(SettingsSource source) { settingsSource_ = std::move(source); }
 
   HRESULT ParseFile(BSTR bstrFileURL, VARIANT_BOOL* pResult);                                    // 0
   HRESULT ReadServiceDesc(BSTR bstrSvcName, BSTR bstrPortName, VARIANT_BOOL* pResult);          // 1
@@ -81,6 +90,7 @@ class ZRWSDLclientobj {
 
  private:
   std::unique_ptr<WsdlClient> client_;
+  SettingsSource settingsSource_;
 };
 
 }  // namespace kx

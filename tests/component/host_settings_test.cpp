@@ -1,18 +1,16 @@
 // The host's initialisation file: our own ini reader over files written for each case,
 // the settings for a given executable file name, and, end to end, kx.ini beside the
-// running test program changing what GetDescription writes (on Windows and under Wine
-// through the system's profile calls).
+// program changing what GetDescription writes (on Windows and under Wine through the
+// system's profile calls).
 #include "component/host_settings.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
@@ -106,31 +104,6 @@ TEST(HostSettingsTest, SettingsComeFromKxIniBesideTheExecutable) {
   EXPECT_FALSE(HostGenerationSettingsBeside(u"").omitSoapParameterType);
 }
 
-// While it lives, no other test process writes kx.ini beside the test program: a folder
-// beside the program that only one process can create. Only the test below writes that
-// file; every other test hands its settings to generation.
-class KxIniLock {
- public:
-  explicit KxIniLock(const fs::path& directory) : lock_(directory / "kx.ini.lock") {
-    // A lock left behind by a test that was killed is taken over after a while.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::error_code error;
-    while (!fs::create_directory(lock_, error)) {
-      if (std::chrono::steady_clock::now() > giveUp) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~KxIniLock() {
-    std::error_code ignored;
-    fs::remove(lock_, ignored);
-  }
-  KxIniLock(const KxIniLock&) = delete;
-  KxIniLock& operator=(const KxIniLock&) = delete;
-
- private:
-  fs::path lock_;
-};
-
 // GetDescription of the smallest proxy through the component, with what kx.ini holds at
 // the time of the call.
 std::u16string ComponentDescription(ZRWSDLclientobj& component) {
@@ -145,20 +118,25 @@ std::u16string ComponentDescription(ZRWSDLclientobj& component) {
   return description;
 }
 
+// The component asks its settings source at every call; by default that source reads
+// kx.ini beside the running program, here beside a stand-in program in a scratch folder,
+// so that no test writes beside the real one.
 TEST(HostSettingsTest, KxIniBesideTheProgramChangesGetDescription) {
   const std::u16string executable = platform::ExecutableFileName();
   ASSERT_FALSE(executable.empty());
   EXPECT_TRUE(fs::exists(fs::path(executable)));
-  const std::size_t separator = executable.rfind(platform::kDirectorySeparator);
-  ASSERT_NE(separator, std::u16string::npos);
-  const fs::path directory(executable.substr(0, separator));
-  const fs::path ini = directory / "kx.ini";
-  const KxIniLock lock(directory);
-  // A file someone put there is not ours to replace.
-  if (fs::exists(ini)) GTEST_SKIP() << "a kx.ini is already beside the test program";
+  EXPECT_NE(executable.rfind(platform::kDirectorySeparator), std::u16string::npos);
 
+  const test::ScratchFolder folder("ini_component");
+  const fs::path ini = folder.Path() / "kx.ini";
+  const std::u16string standIn = ExecutableIn(folder.Path());
+  int reads = 0;
   const std::string location = test::FileLocation(test::DataPath("codegen/plain.wsdl"));
   ZRWSDLclientobj component;
+  component.SetSettingsSource([&] {
+    ++reads;
+    return HostGenerationSettingsBeside(standIn);
+  });
   VARIANT_BOOL result = VARIANT_FALSE;
   BSTR file = ToBstr(DecodeUtf8(location));
   ASSERT_EQ(component.ParseFile(file, &result), S_OK);
@@ -202,6 +180,7 @@ TEST(HostSettingsTest, KxIniBesideTheProgramChangesGetDescription) {
     EXPECT_EQ(EncodeUtf8(description), EncodeUtf8(c.omitSoapParameterType ? withVariable : withoutVariable));
   }
   EXPECT_FALSE(fs::exists(ini));
+  EXPECT_EQ(reads, static_cast<int>(std::size(cases)));
 }
 
 }  // namespace
