@@ -12,7 +12,7 @@
 #include "codegen/type_prefix_collector.h"
 #include "base/fault.h"
 #include "codegen/writer_support.h"
-#include "schema/type_chain_limit.h"
+#include "base/limits.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "wsdl/wsdl_definitions.h"

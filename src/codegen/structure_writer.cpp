@@ -9,7 +9,7 @@
 #include "codegen/prototype_builder.h"
 #include "base/fault.h"
 #include "codegen/writer_support.h"
-#include "schema/type_chain_limit.h"
+#include "base/limits.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "codegen/generation_settings.h"
 #include "component/soap_address.h"
 #include "retrieval/catalog.h"
@@ -25,14 +26,6 @@ struct ClassifiedLocation;
 struct LoadSession;
 
 inline constexpr char kDefaultUserAgent[] = "KX Proxy generator for WSDL";
-inline constexpr std::int32_t kDefaultTimeoutMs = 100000;
-// Documents referenced from referenced documents may nest this deep below the one the
-// host asked for; one more level fails like an unreadable document.
-inline constexpr std::size_t kMaxReferenceDepth = 16;
-// One load reads each referenced document once per way it is merged, so only a
-// description made of that many documents gets this far; it stops a load whose
-// references fan out beyond anything real before it costs too much.
-inline constexpr std::size_t kMaxDocumentsPerLoad = 1000;
 
 // Why the last load failed, for tools that tell a person; the interface methods report
 // nothing but their flag.

@@ -7,16 +7,13 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/limits.h"
 #include "base/utf8.h"
 #include "platform/regular_file.h"
 
 namespace kx::platform {
 
 namespace {
-
-// The largest initialisation file read. The files hold a few switches; a file far beyond
-// that is not one, and reading it whole could exhaust memory.
-constexpr std::uint64_t kMaxIniFileBytes = 16ull * 1024 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -16,18 +16,6 @@
 
 namespace kx {
 
-// The receive chunk of one read call, kept on the heap so nested fetches cannot exhaust
-// the stack.
-inline constexpr std::size_t kReceiveChunkSize = 409600;
-
-// The longest line of the answer's header block (the status line included), its CR LF
-// not counted. Real header lines are a few hundred bytes; a line without end would
-// otherwise grow without bound before the body is even reached.
-inline constexpr std::size_t kMaxHeaderLineBytes = 64 * 1024;
-// The largest header block, every line and line end counted, for a server that sends
-// header lines without end.
-inline constexpr std::size_t kMaxHeaderBlockBytes = 1024 * 1024;
-
 // Why an answer was refused while it arrived: numbers of our own above the socket
 // layer's range, in LastError like the socket errors.
 inline constexpr std::int32_t kErrorBodyTooLarge = 20001;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "schema/global_declaration.h"
-#include "schema/type_chain_limit.h"
+#include "base/limits.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
 

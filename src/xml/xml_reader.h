@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "xml/xml_content_handler.h"
 #include "xml/xml_node.h"
 
 namespace kx {
-
-// Elements nested deeper than this fail like a syntax error, so that a hostile document
-// cannot exhaust the stack.
-inline constexpr std::size_t kMaxElementDepth = 256;
 
 class XmlReader {
  public:

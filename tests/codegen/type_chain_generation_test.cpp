@@ -15,7 +15,7 @@
 #include "base/fault.h"
 #include "component/wsdl_client.h"
 #include "base/utf8.h"
-#include "schema/type_chain_limit.h"
+#include "base/limits.h"
 #include "test_paths.h"
 
 namespace kx {

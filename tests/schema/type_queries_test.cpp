@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "schema/schema_records.h"
-#include "schema/type_chain_limit.h"
+#include "base/limits.h"
 #include "schema/type_queries.h"
 #include "schema_test_support.h"
 
