@@ -37,7 +37,8 @@ struct Method {
   bool operator==(const Method&) const = default;
 };
 
-#define KX_TEST_PARAM(direction, type, name) Param{#direction, #type, #name}
+#define KX_TEST_PARAM(direction, type, name) \
+  { #direction, #type, #name }
 #define KX_TEST_FLAG_RETVAL true
 #define KX_TEST_FLAG_NO_RETVAL false
 
@@ -343,13 +344,19 @@ TEST(MethodListTest, EditOfTheListAloneIsCaught) {
       {"direction changed", [](std::vector<Method>& m) { m[18].params[2].direction = "out"; }},
       {"type changed", [](std::vector<Method>& m) { m[25].params[0].type = "LONG"; }},
       {"parameter removed", [](std::vector<Method>& m) { m[1].params.pop_back(); }},
-      {"parameter added", [](std::vector<Method>& m) { m[26].params.push_back(Param{"in", "BSTR", "bstrCharset"}); }},
+      {"parameter added",
+       [](std::vector<Method>& m) {
+         m[26].params.push_back(Param{"in", "BSTR", "bstrCharset"});
+       }},
       {"parameters swapped", [](std::vector<Method>& m) { std::swap(m[1].params[0], m[1].params[1]); }},
       {"flag dropped", [](std::vector<Method>& m) { m[0].hasResultFlag = false; }},
       {"identifier changed", [](std::vector<Method>& m) { m[5].id = 50; }},
       {"methods swapped", [](std::vector<Method>& m) { std::swap(m[39], m[40]); }},
       {"method removed", [](std::vector<Method>& m) { m.pop_back(); }},
-      {"method added", [](std::vector<Method>& m) { m.push_back(Method{"GetStructCount", 42, {}, true}); }},
+      {"method added",
+       [](std::vector<Method>& m) {
+         m.push_back(Method{"GetStructCount", 42, {}, true});
+       }},
   };
   const IdlReading reading = ReadInterface(IdlText());
   ASSERT_TRUE(reading.problems.empty());

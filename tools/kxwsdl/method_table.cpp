@@ -96,7 +96,7 @@ MethodInfo Row(std::string_view name, std::vector<MethodParam> params) {
 
 // The tokens of a row of method_list.inc as the table's values.
 #define KX_TABLE_PARAM(direction, type, name) \
-  MethodParam{#name, KX_TABLE_DIRECTION_##direction, KX_TABLE_TYPE_##type}
+  { #name, KX_TABLE_DIRECTION_##direction, KX_TABLE_TYPE_##type }
 #define KX_TABLE_DIRECTION_in ParamDirection::In
 #define KX_TABLE_DIRECTION_out ParamDirection::Out
 #define KX_TABLE_DIRECTION_inout ParamDirection::InOut
