@@ -7,6 +7,8 @@ namespace kx::test {
 
 std::string DataPath(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/" + name; }
 
+std::string SourcePath(const std::string& name) { return std::string(KX_SOURCE_DIR) + "/" + name; }
+
 std::optional<std::string> CorpusDir() {
   std::error_code error;
   if (std::filesystem::is_directory(KX_CORPUS_DIR, error)) return std::string(KX_CORPUS_DIR);

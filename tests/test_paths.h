@@ -1,4 +1,5 @@
-// Where the tests find their fixtures and the shared corpus of real-world documents.
+// Where the tests find their fixtures, the sources they check and the shared corpus of
+// real-world documents.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,9 @@ namespace kx::test {
 
 // Path of a fixture under tests/data.
 std::string DataPath(const std::string& name);
+
+// Path of a file in the source tree, relative to its root (src/component/...).
+std::string SourcePath(const std::string& name);
 
 // The corpus folder, or empty when it is absent (tests then skip with a message).
 std::optional<std::string> CorpusDir();

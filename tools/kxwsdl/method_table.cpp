@@ -1,11 +1,15 @@
-// The method table and its call adapters. An adapter is generated from the member
-// function itself: each parameter type picks its slot of the frame, and the trailing
-// VARIANT_BOOL* receives the flag, so a table row cannot pass arguments out of order.
+// The method table and its call adapters. The rows are expanded from method_list.inc,
+// the list the component object and the COM server are built from. An adapter is
+// generated from the member function itself: each parameter type picks its slot of the
+// frame, and the trailing VARIANT_BOOL* receives the flag, so a table row cannot pass
+// arguments out of order.
 #include "method_table.h"
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
+
+#include "component/method_list.h"
 
 namespace kx::cli {
 
@@ -90,81 +94,22 @@ MethodInfo Row(std::string_view name, std::vector<MethodParam> params) {
                     Adapter<Method>::Params()};
 }
 
-constexpr MethodParam InText(std::string_view name) { return {name, ParamDirection::In, ParamType::Bstr}; }
-constexpr MethodParam OutText(std::string_view name) { return {name, ParamDirection::Out, ParamType::Bstr}; }
-constexpr MethodParam InInt(std::string_view name) { return {name, ParamDirection::In, ParamType::Int}; }
-constexpr MethodParam OutInt(std::string_view name) { return {name, ParamDirection::Out, ParamType::Int}; }
-constexpr MethodParam OutLong(std::string_view name) { return {name, ParamDirection::Out, ParamType::Long}; }
-constexpr MethodParam InOutLong(std::string_view name) { return {name, ParamDirection::InOut, ParamType::Long}; }
-constexpr MethodParam OutVariant(std::string_view name) { return {name, ParamDirection::Out, ParamType::Variant}; }
-
-// The parameter lists that several methods share.
-std::vector<MethodParam> HeaderPartParams() {
-  return {InText("bstrOpName"), InText("bstrPartName"), InText("bstrPartNS"), OutText("bstrType"),
-          OutText("bstrTypeNS")};
-}
-
-std::vector<MethodParam> PartTypeParams() {
-  return {InText("bstrMethod"), InText("bstrPartName"), OutText("bstrType"), OutText("bstrTypeNS")};
-}
+// The tokens of a row of method_list.inc as the table's values.
+#define KX_TABLE_PARAM(direction, type, name) \
+  { #name, KX_TABLE_DIRECTION_##direction, KX_TABLE_TYPE_##type }
+#define KX_TABLE_DIRECTION_in ParamDirection::In
+#define KX_TABLE_DIRECTION_out ParamDirection::Out
+#define KX_TABLE_DIRECTION_inout ParamDirection::InOut
+#define KX_TABLE_TYPE_BSTR ParamType::Bstr
+#define KX_TABLE_TYPE_INT ParamType::Int
+#define KX_TABLE_TYPE_LONG ParamType::Long
+#define KX_TABLE_TYPE_VARIANT ParamType::Variant
 
 std::vector<MethodInfo> BuildTable() {
   using C = ZRWSDLclientobj;
   return {
-      Row<&C::ParseFile>("ParseFile", {InText("bstrFileURL")}),
-      Row<&C::ReadServiceDesc>("ReadServiceDesc", {InText("bstrSvcName"), InText("bstrPortName")}),
-      Row<&C::GetMethodSOAPAction>("GetMethodSOAPAction", {InText("bstrMethod"), OutText("bstrSOAPAction")}),
-      Row<&C::GetMethodNamespaceURI>("GetMethodNamespaceURI", {InText("bstrMethod"), OutText("bstrMethodNS")}),
-      Row<&C::GetSOAPAddress>("GetSOAPAddress", {OutText("bstrHost"), OutText("bstrURI"), OutInt("nPortNbr")}),
-      Row<&C::GetSOAPInputBodyUse>("GetSOAPInputBodyUse", {InText("bstrOpName"), OutText("bstrUse")}),
-      Row<&C::GetSOAPOutputBodyUse>("GetSOAPOutputBodyUse", {InText("bstrOpName"), OutText("bstrUse")}),
-      Row<&C::GetSOAPInputBodyEncStyle>("GetSOAPInputBodyEncStyle",
-                                        {InText("bstrOpName"), OutText("bstrEncStyle")}),
-      Row<&C::GetSOAPOutputBodyEncStyle>("GetSOAPOutputBodyEncStyle",
-                                         {InText("bstrOpName"), OutText("bstrEncStyle")}),
-      Row<&C::GetSOAPBindingStyle>("GetSOAPBindingStyle", {OutText("bstrStyle")}),
-      Row<&C::GetSOAPBindingTransport>("GetSOAPBindingTransport", {OutText("bstrTransport")}),
-      Row<&C::GetMethodNamesBySOAPAction>("GetMethodNamesBySOAPAction",
-                                          {InText("bstrSOAPAction"), OutText("bstrMethod"), OutText("bstrMethodNS")}),
-      Row<&C::IsMethodParam>("IsMethodParam", {InText("bstrMethod"), InText("bstrParam")}),
-      Row<&C::GetInputMsgPartType>("GetInputMsgPartType", PartTypeParams()),
-      Row<&C::GetOutputMsgPartType>("GetOutputMsgPartType", PartTypeParams()),
-      Row<&C::IsInputMsgPart>("IsInputMsgPart", {InText("bstrMethod"), InText("bstrPartName")}),
-      Row<&C::IsOutputMsgPart>("IsOutputMsgPart", {InText("bstrMethod"), InText("bstrPartName")}),
-      Row<&C::GetFirstInParamName>("GetFirstInParamName",
-                                   {InText("bstrMethod"), OutText("bstrName"), OutLong("lPosition")}),
-      Row<&C::GetNextInParamName>("GetNextInParamName",
-                                  {InText("bstrMethod"), OutText("bstrName"), InOutLong("lPosition")}),
-      Row<&C::GetFirstOutParamName>("GetFirstOutParamName",
-                                    {InText("bstrMethod"), OutText("bstrName"), OutLong("lPosition")}),
-      Row<&C::GetNextOutParamName>("GetNextOutParamName",
-                                   {InText("bstrMethod"), OutText("bstrName"), InOutLong("lPosition")}),
-      Row<&C::GetHeaderElemType>("GetHeaderElemType", {InText("bstrElemName"), InText("bstrElemNS"),
-                                                       OutText("bstrType"), OutText("bstrTypeNS")}),
-      Row<&C::GetDefinitionsTNS>("GetDefinitionsTNS", {OutText("bstrTNS")}),
-      Row<&C::SetUserAgent>("SetUserAgent", {InText("bstrUserAgent")}),
-      Row<&C::GetUserAgent>("GetUserAgent", {OutText("bstrUserAgent")}),
-      Row<&C::SetHTTPTimeout>("SetHTTPTimeout", {InInt("nPeriod")}),
-      Row<&C::SetHTTPHeaders>("SetHTTPHeaders", {InText("bstrHeaders")}),
-      Row<&C::GetStructMemberType>("GetStructMemberType",
-                                   {InText("bstrStructName"), InText("bstrStructNS"), InText("bstrMemberName"),
-                                    InText("bstrMemberNS"), OutText("bstrType"), OutText("bstrTypeNS")}),
-      Row<&C::GetComplexBaseType>("GetComplexBaseType", {InText("bstrName"), InText("bstrNS"),
-                                                         OutText("bstrBaseType"), OutText("bstrBaseTypeNS")}),
-      Row<&C::GetArrayType>("GetArrayType", {InText("bstrArrayName"), InText("bstrArrayNS"), OutText("bstrType"),
-                                             OutText("bstrTypeNS")}),
-      Row<&C::GetInputHeaderPartType>("GetInputHeaderPartType", HeaderPartParams()),
-      Row<&C::GetOutputHeaderPartType>("GetOutputHeaderPartType", HeaderPartParams()),
-      Row<&C::GetInHeaderFaultPartType>("GetInHeaderFaultPartType", HeaderPartParams()),
-      Row<&C::GetOutHeaderFaultPartType>("GetOutHeaderFaultPartType", HeaderPartParams()),
-      Row<&C::GetFaultDetailPartType>("GetFaultDetailPartType", HeaderPartParams()),
-      Row<&C::GetArrayDims>("GetArrayDims", {InText("bstrArrayName"), InText("bstrArrayNS"), OutLong("lDims")}),
-      Row<&C::GetOperationReturnType>("GetOperationReturnType", PartTypeParams()),
-      Row<&C::GetOperationBindingStyle>("GetOperationBindingStyle", {InText("bstrOpName"), OutText("bstrStyle")}),
-      Row<&C::GetDescription>("GetDescription", {InText("bstrProxyName"), OutText("bstrDescrition")}),
-      Row<&C::GetServiceList>("GetServiceList", {OutText("bstrServiceList")}),
-      Row<&C::GetPortList>("GetPortList", {InText("bstrServiceName"), OutText("bstrPortList")}),
-      Row<&C::GetStructDefinition>("GetStructDefinition", {OutVariant("pVariant")}),
+#define KX_METHOD(name, id, flag, ...) Row<&C::name>(#name, {KX_EACH(KX_TABLE_PARAM, __VA_ARGS__)}),
+#include "component/method_list.inc"
   };
 }
 

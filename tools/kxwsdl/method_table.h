@@ -1,6 +1,6 @@
 // The component's interface as data: its 42 methods in interface order, each with its
-// parameters (name, direction, type) as the type library declares them, and one call
-// adapter that passes the slots of a CallFrame to the real method. The script command
+// parameters (name, direction, type) as component/method_list.inc lists them, and one
+// call adapter that passes the slots of a CallFrame to the real method. The script command
 // parses arguments and writes results from this table alone.
 #pragma once
 
