@@ -87,25 +87,20 @@ void GenerateDocument(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
+// Both measurements of one document: reading it, and reading it then generating.
+void RegisterDocument(const std::string& label, const std::string& path) {
+  const auto parse = [path](benchmark::State& state) { ParseDocument(state, path); };
+  const auto generate = [path](benchmark::State& state) { GenerateDocument(state, path); };
+  benchmark::RegisterBenchmark(("ParseFile/" + label).c_str(), parse)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("ParseAndGenerate/" + label).c_str(), generate)->Unit(benchmark::kMillisecond);
+}
+
 int RegisterBenchmarks() {
   for (const char* document : kCorpusDocuments) {
     const std::string path = std::string(KX_CORPUS_DIR) + "/" + document;
-    if (!std::filesystem::exists(path)) continue;
-    benchmark::RegisterBenchmark((std::string("ParseFile/") + document).c_str(),
-                                 [path](benchmark::State& state) { ParseDocument(state, path); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("ParseAndGenerate/") + document).c_str(),
-                                 [path](benchmark::State& state) { GenerateDocument(state, path); })
-        ->Unit(benchmark::kMillisecond);
+    if (std::filesystem::exists(path)) RegisterDocument(document, path);
   }
-  if (const char* synthetic = std::getenv("KX_BENCH_WSDL")) {
-    const std::string path = synthetic;
-    benchmark::RegisterBenchmark("ParseFile/synthetic", [path](benchmark::State& state) { ParseDocument(state, path); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ParseAndGenerate/synthetic",
-                                 [path](benchmark::State& state) { GenerateDocument(state, path); })
-        ->Unit(benchmark::kMillisecond);
-  }
+  if (const char* synthetic = std::getenv("KX_BENCH_WSDL")) RegisterDocument("synthetic", synthetic);
   return 0;
 }
 

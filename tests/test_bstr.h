@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/com_types.h"
 #include "base/utf8.h"
+#include "platform/com_types.h"
 
 namespace kx::test {
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/fault.h"
+#include "base/limits.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/type_prefix_collector.h"
-#include "base/fault.h"
 #include "codegen/writer_support.h"
-#include "base/limits.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "wsdl/wsdl_definitions.h"

@@ -83,9 +83,7 @@ std::u16string SafeIdentifier(std::u16string_view name) {
   return escaped;
 }
 
-void FlattenSeparators(std::u16string& text) {
-  std::replace_if(text.begin(), text.end(), IsSeparator, u'_');
-}
+void FlattenSeparators(std::u16string& text) { std::replace_if(text.begin(), text.end(), IsSeparator, u'_'); }
 
 void FlattenSeparatorsOutsideQuotes(std::u16string& text) {
   bool inside = false;

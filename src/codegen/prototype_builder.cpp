@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/fault.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
-#include "base/fault.h"
 #include "codegen/writer_support.h"
 #include "query/parameters.h"
 #include "query/part_rules.h"
@@ -63,8 +63,8 @@ std::u16string ElementNameSuffix(const UriPrefixMap& prefixes, const QualifiedNa
 }
 
 // The alias type text and the namespace whose prefix goes in front of it.
-QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes,
-                            const QualifiedName& type, bool isArray) {
+QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
+                            bool isArray) {
   const SchemaSet& schemas = SchemasOf(definitions);
   const UnwrappedType reduced = UnwrapElementOrFail(schemas, type);
   if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
@@ -148,8 +148,7 @@ ParameterMap CollectParameters(const OperationContext& context, PartSide side, b
   if (message == nullptr) return collected;
 
   auto visit = [&](std::u16string_view key, std::u16string_view partName) {
-    const WsdlPart* part =
-        byOrder ? query::FindOrderedPart(*message, key) : query::FindMessagePart(*message, key);
+    const WsdlPart* part = byOrder ? query::FindOrderedPart(*message, key) : query::FindMessagePart(*message, key);
     std::optional<QualifiedName> type;
     if (part != nullptr) type = query::PartRecordType(schemas, *part);
     if (!type) {

@@ -35,10 +35,9 @@ struct Prototype {
 std::optional<Prototype> OperationPrototype(const WsdlDefinitions& definitions, const WsdlBinding& binding,
                                             const UriPrefixMap& prefixes, const WsdlOperation& operation) {
   const std::u16string& name = operation.Name();
-  const OperationContext context{
-      definitions, prefixes, operation,
-      query::OperationMessage(definitions, operation, query::MessageSide::Input),
-      query::OperationMessage(definitions, operation, query::MessageSide::Output)};
+  const OperationContext context{definitions, prefixes, operation,
+                                 query::OperationMessage(definitions, operation, query::MessageSide::Input),
+                                 query::OperationMessage(definitions, operation, query::MessageSide::Output)};
   const ParameterMap outputByName = CollectParameters(context, PartSide::Output, false);
   const ParameterMap inputByName = CollectParameters(context, PartSide::Input, false);
   const ParameterMap outputByOrder = CollectParameters(context, PartSide::Output, true);
@@ -95,9 +94,8 @@ std::optional<std::vector<Prototype>> OperationPrototypes(const WsdlDefinitions&
 void WriteNamespaceVariables(const UriPrefixMap& prefixes, SourceText& text) {
   // No namespace has no URI to declare: its variable would only clash with that of a
   // default namespace written under the same name.
-  const bool defaultNamespaceDeclared = std::any_of(prefixes.begin(), prefixes.end(), [](const auto& entry) {
-    return !entry.first.empty() && entry.second.empty();
-  });
+  const bool defaultNamespaceDeclared = std::any_of(
+      prefixes.begin(), prefixes.end(), [](const auto& entry) { return !entry.first.empty() && entry.second.empty(); });
   for (const auto& [uri, prefix] : prefixes) {
     if (uri.empty() && defaultNamespaceDeclared) continue;
     text.StringVariable(prefix.empty() ? std::u16string_view(u"xmlns") : CheckBareName(prefix), uri);

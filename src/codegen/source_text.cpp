@@ -25,17 +25,10 @@ std::u16string EscapeLiteralText(std::u16string_view text) {
         escaped.push_back(kEscape);
         escaped.push_back(unit);
         break;
-      case u'\r':
-        escaped.append(u"~r");
-        break;
-      case u'\n':
-        escaped.append(u"~n");
-        break;
-      case u'\t':
-        escaped.append(u"~t");
-        break;
-      default:
-        escaped.push_back(unit);
+      case u'\r': escaped.append(u"~r"); break;
+      case u'\n': escaped.append(u"~n"); break;
+      case u'\t': escaped.append(u"~t"); break;
+      default: escaped.push_back(unit);
     }
   }
   return escaped;

@@ -4,12 +4,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/fault.h"
+#include "base/limits.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
-#include "base/fault.h"
 #include "codegen/writer_support.h"
-#include "base/limits.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -242,8 +242,8 @@ void WriteEnumerationLines(const WsdlDefinitions& definitions, SourceText& text)
       if (simpleType == nullptr || !simpleType->IsEnumeration()) {
         throw ZRWebServicesDescFault(
             std::u16string(kUnsupportedDataType),
-            FormatMessage(
-                u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported", name));
+            FormatMessage(u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported",
+                          name));
       }
       // The base is looked up before the names are checked: its fault comes first.
       const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);

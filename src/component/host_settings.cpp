@@ -31,7 +31,8 @@ codegen::GenerationSettings HostGenerationSettingsBeside(const std::u16string& e
   return settings;
 }
 
-int ReadIniInteger(const std::string& fileName, const std::u16string& section, const std::u16string& key, int fallback) {
+int ReadIniInteger(const std::string& fileName, const std::u16string& section, const std::u16string& key,
+                   int fallback) {
   return platform::ReadIniFileInteger(fileName, section, key, fallback);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "retrieval/builtin_catalog.h"
 #include "retrieval/document_source.h"
 #include "retrieval/file_reader.h"
@@ -20,7 +21,6 @@
 #include "retrieval/http_loading.h"
 #include "retrieval/location.h"
 #include "schema/reference_loader.h"
-#include "base/utf8.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/document_handler.h"
 #include "xml/xml_reader.h"
@@ -184,7 +184,8 @@ std::string ReferenceRefusal(const LoadChain* referrer, const ClassifiedLocation
 
 bool WsdlClient::LoadClassified(const std::string& location) {
   if (session_ != nullptr && session_->catalogs != nullptr) {
-    if (const auto resolution = ResolveThrough(*session_->catalogs, location)) return LoadResolved(location, *resolution);
+    if (const auto resolution = ResolveThrough(*session_->catalogs, location))
+      return LoadResolved(location, *resolution);
   }
   const ClassifiedLocation classified = Classify(location);
   if (classified.kind == LocationKind::None) return Fail(LoadReport::Reason::UnknownForm, location);
@@ -291,8 +292,8 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
   try {
     model_ = std::make_unique<WsdlModel>();
     model_->SetDocumentLocation(baseLocation_);
-    const LoadChain self{referrer_, documentLocation_, documentRemote_,
-                         referrer_ == nullptr ? 0 : referrer_->depth + 1, &scope.Session()};
+    const LoadChain self{referrer_, documentLocation_, documentRemote_, referrer_ == nullptr ? 0 : referrer_->depth + 1,
+                         &scope.Session()};
     // The loader lives on this frame only and reaches the handlers through the reading
     // context, so nothing built from this document can call it after the parse.
     const ChainLoader loader(self, baseLocation_);

@@ -163,18 +163,15 @@ class WsdlClient {
   std::optional<std::int32_t> ArrayDims(const QualifiedName& array) const;
   std::optional<TypeAnswer> InputHeaderPartType(const std::u16string& operation, const QualifiedName& part) const;
   std::optional<TypeAnswer> OutputHeaderPartType(const std::u16string& operation, const QualifiedName& part) const;
-  std::optional<TypeAnswer> InputHeaderFaultPartType(const std::u16string& operation,
-                                                     const QualifiedName& part) const;
-  std::optional<TypeAnswer> OutputHeaderFaultPartType(const std::u16string& operation,
-                                                      const QualifiedName& part) const;
+  std::optional<TypeAnswer> InputHeaderFaultPartType(const std::u16string& operation, const QualifiedName& part) const;
+  std::optional<TypeAnswer> OutputHeaderFaultPartType(const std::u16string& operation, const QualifiedName& part) const;
   std::optional<TypeAnswer> FaultDetailPartType(const std::u16string& operation, const QualifiedName& part) const;
   std::optional<TypeAnswer> OperationReturnType(const std::u16string& method, const std::u16string& part) const;
   std::optional<std::u16string> OperationBindingStyle(const std::u16string& operation) const;
 
   // Generation. Description always yields the text written so far, with the flag; the
   // settings are the caller's (the host's initialisation file, a command line).
-  bool Description(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
-                   std::u16string& text);
+  bool Description(const std::u16string& proxyName, const codegen::GenerationSettings& settings, std::u16string& text);
   std::optional<std::vector<std::u16string>> StructDefinitions();
 
  private:

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/proxy_writer.h"
 #include "base/fault.h"
+#include "codegen/proxy_writer.h"
 #include "codegen/structure_writer.h"
 #include "component/wsdl_client.h"
 #include "wsdl/wsdl_model.h"

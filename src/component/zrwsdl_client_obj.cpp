@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
 #include "component/host_settings.h"
 #include "component/wsdl_client.h"
 #include "platform/ansi.h"
-#include "base/utf8.h"
 
 namespace kx {
 
@@ -142,14 +142,12 @@ HRESULT ZRWSDLclientobj::GetSOAPAddress(BSTR* bstrHost, BSTR* bstrURI, INT* nPor
 
 HRESULT ZRWSDLclientobj::GetSOAPInputBodyUse(BSTR bstrOpName, BSTR* bstrUse, VARIANT_BOOL* pResult) {
   return Answer(
-      client_.get(), pResult, [&](WsdlClient& c) { return c.InputBodyUse(FromBstr(bstrOpName)); },
-      Text(bstrUse));
+      client_.get(), pResult, [&](WsdlClient& c) { return c.InputBodyUse(FromBstr(bstrOpName)); }, Text(bstrUse));
 }
 
 HRESULT ZRWSDLclientobj::GetSOAPOutputBodyUse(BSTR bstrOpName, BSTR* bstrUse, VARIANT_BOOL* pResult) {
   return Answer(
-      client_.get(), pResult, [&](WsdlClient& c) { return c.OutputBodyUse(FromBstr(bstrOpName)); },
-      Text(bstrUse));
+      client_.get(), pResult, [&](WsdlClient& c) { return c.OutputBodyUse(FromBstr(bstrOpName)); }, Text(bstrUse));
 }
 
 HRESULT ZRWSDLclientobj::GetSOAPInputBodyEncStyle(BSTR bstrOpName, BSTR* bstrEncStyle, VARIANT_BOOL* pResult) {
@@ -165,11 +163,13 @@ HRESULT ZRWSDLclientobj::GetSOAPOutputBodyEncStyle(BSTR bstrOpName, BSTR* bstrEn
 }
 
 HRESULT ZRWSDLclientobj::GetSOAPBindingStyle(BSTR* bstrStyle, VARIANT_BOOL* pResult) {
-  return Answer(client_.get(), pResult, [](WsdlClient& c) { return c.BindingStyle(); }, Text(bstrStyle));
+  return Answer(
+      client_.get(), pResult, [](WsdlClient& c) { return c.BindingStyle(); }, Text(bstrStyle));
 }
 
 HRESULT ZRWSDLclientobj::GetSOAPBindingTransport(BSTR* bstrTransport, VARIANT_BOOL* pResult) {
-  return Answer(client_.get(), pResult, [](WsdlClient& c) { return c.BindingTransport(); }, Text(bstrTransport));
+  return Answer(
+      client_.get(), pResult, [](WsdlClient& c) { return c.BindingTransport(); }, Text(bstrTransport));
 }
 
 HRESULT ZRWSDLclientobj::GetMethodNamesBySOAPAction(BSTR bstrSOAPAction, BSTR* bstrMethod, BSTR* bstrMethodNS,
@@ -210,30 +210,26 @@ HRESULT ZRWSDLclientobj::IsOutputMsgPart(BSTR bstrMethod, BSTR bstrPartName, VAR
                [&](WsdlClient& c) { return c.IsOutputPart(FromBstr(bstrMethod), FromBstr(bstrPartName)); });
 }
 
-HRESULT ZRWSDLclientobj::GetFirstInParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition,
-                                             VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetFirstInParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult, [&](WsdlClient& c) { return c.FirstInParam(FromBstr(bstrMethod)); },
       NameAndPosition(bstrName, lPosition));
 }
 
-HRESULT ZRWSDLclientobj::GetNextInParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition,
-                                            VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetNextInParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
       [&](WsdlClient& c) { return c.NextInParam(FromBstr(bstrMethod), static_cast<std::int32_t>(*lPosition)); },
       NameAndPosition(bstrName, lPosition));
 }
 
-HRESULT ZRWSDLclientobj::GetFirstOutParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition,
-                                              VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetFirstOutParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult, [&](WsdlClient& c) { return c.FirstOutParam(FromBstr(bstrMethod)); },
       NameAndPosition(bstrName, lPosition));
 }
 
-HRESULT ZRWSDLclientobj::GetNextOutParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition,
-                                             VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetNextOutParamName(BSTR bstrMethod, BSTR* bstrName, LONG* lPosition, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
       [&](WsdlClient& c) { return c.NextOutParam(FromBstr(bstrMethod), static_cast<std::int32_t>(*lPosition)); },
@@ -248,7 +244,8 @@ HRESULT ZRWSDLclientobj::GetHeaderElemType(BSTR bstrElemName, BSTR bstrElemNS, B
 }
 
 HRESULT ZRWSDLclientobj::GetDefinitionsTNS(BSTR* bstrTNS, VARIANT_BOOL* pResult) {
-  return Answer(client_.get(), pResult, [](WsdlClient& c) { return c.DefinitionsTns(); }, Text(bstrTNS));
+  return Answer(
+      client_.get(), pResult, [](WsdlClient& c) { return c.DefinitionsTns(); }, Text(bstrTNS));
 }
 
 HRESULT ZRWSDLclientobj::SetUserAgent(BSTR bstrUserAgent, VARIANT_BOOL* pResult) {
@@ -304,38 +301,32 @@ HRESULT ZRWSDLclientobj::GetArrayType(BSTR bstrArrayName, BSTR bstrArrayNS, BSTR
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
-HRESULT ZRWSDLclientobj::GetInputHeaderPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS,
-                                                BSTR* bstrType, BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetInputHeaderPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS, BSTR* bstrType,
+                                                BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
-      [&](WsdlClient& c) {
-        return c.InputHeaderPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS));
-      },
+      [&](WsdlClient& c) { return c.InputHeaderPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
-HRESULT ZRWSDLclientobj::GetOutputHeaderPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS,
-                                                 BSTR* bstrType, BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetOutputHeaderPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS, BSTR* bstrType,
+                                                 BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
-      [&](WsdlClient& c) {
-        return c.OutputHeaderPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS));
-      },
+      [&](WsdlClient& c) { return c.OutputHeaderPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
-HRESULT ZRWSDLclientobj::GetInHeaderFaultPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS,
-                                                  BSTR* bstrType, BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetInHeaderFaultPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS, BSTR* bstrType,
+                                                  BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
-      [&](WsdlClient& c) {
-        return c.InputHeaderFaultPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS));
-      },
+      [&](WsdlClient& c) { return c.InputHeaderFaultPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
-HRESULT ZRWSDLclientobj::GetOutHeaderFaultPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS,
-                                                   BSTR* bstrType, BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetOutHeaderFaultPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS, BSTR* bstrType,
+                                                   BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
       [&](WsdlClient& c) {
@@ -344,13 +335,11 @@ HRESULT ZRWSDLclientobj::GetOutHeaderFaultPartType(BSTR bstrOpName, BSTR bstrPar
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
-HRESULT ZRWSDLclientobj::GetFaultDetailPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS,
-                                                BSTR* bstrType, BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetFaultDetailPartType(BSTR bstrOpName, BSTR bstrPartName, BSTR bstrPartNS, BSTR* bstrType,
+                                                BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
-      [&](WsdlClient& c) {
-        return c.FaultDetailPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS));
-      },
+      [&](WsdlClient& c) { return c.FaultDetailPartType(FromBstr(bstrOpName), NameIn(bstrPartName, bstrPartNS)); },
       TypeAndNamespace(bstrType, bstrTypeNS));
 }
 
@@ -360,8 +349,8 @@ HRESULT ZRWSDLclientobj::GetArrayDims(BSTR bstrArrayName, BSTR bstrArrayNS, LONG
       [&](std::int32_t dims) { *lDims = static_cast<LONG>(dims); });
 }
 
-HRESULT ZRWSDLclientobj::GetOperationReturnType(BSTR bstrMethod, BSTR bstrPartName, BSTR* bstrType,
-                                                BSTR* bstrTypeNS, VARIANT_BOOL* pResult) {
+HRESULT ZRWSDLclientobj::GetOperationReturnType(BSTR bstrMethod, BSTR bstrPartName, BSTR* bstrType, BSTR* bstrTypeNS,
+                                                VARIANT_BOOL* pResult) {
   return Answer(
       client_.get(), pResult,
       [&](WsdlClient& c) { return c.OperationReturnType(FromBstr(bstrMethod), FromBstr(bstrPartName)); },
@@ -388,13 +377,13 @@ HRESULT ZRWSDLclientobj::GetDescription(BSTR bstrProxyName, BSTR* bstrDescrition
 }
 
 HRESULT ZRWSDLclientobj::GetServiceList(BSTR* bstrServiceList, VARIANT_BOOL* pResult) {
-  return Answer(client_.get(), pResult, [](WsdlClient& c) { return c.ServiceList(); }, Text(bstrServiceList));
+  return Answer(
+      client_.get(), pResult, [](WsdlClient& c) { return c.ServiceList(); }, Text(bstrServiceList));
 }
 
 HRESULT ZRWSDLclientobj::GetPortList(BSTR bstrServiceName, BSTR* bstrPortList, VARIANT_BOOL* pResult) {
   return Answer(
-      client_.get(), pResult, [&](WsdlClient& c) { return c.PortList(FromBstr(bstrServiceName)); },
-      Text(bstrPortList));
+      client_.get(), pResult, [&](WsdlClient& c) { return c.PortList(FromBstr(bstrServiceName)); }, Text(bstrPortList));
 }
 
 // No flag here: S_FALSE tells that the engine is missing. Without structure texts the

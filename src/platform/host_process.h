@@ -22,7 +22,6 @@ std::u16string ExecutableFileName();
 // The integer of a key in an initialisation file: the system's profile reader on
 // Windows, the reader of ini_file.h elsewhere. fallback when the file, the section or
 // the key is missing.
-int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key,
-                   int fallback);
+int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key, int fallback);
 
 }  // namespace kx::platform

@@ -33,8 +33,8 @@ bool ReadText(const std::string& fileName, std::string& text) {
     std::u16string units;
     units.reserve(text.size() / 2);
     for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i]) |
-                                            (static_cast<unsigned char>(text[i + 1]) << 8)));
+      units.push_back(
+          static_cast<char16_t>(static_cast<unsigned char>(text[i]) | (static_cast<unsigned char>(text[i + 1]) << 8)));
     }
     text = EncodeUtf8(units);
   } else if (text.starts_with("\xEF\xBB\xBF")) {

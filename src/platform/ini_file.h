@@ -13,7 +13,6 @@ namespace kx::platform {
 // decimal digits after leading blanks ("12abc" gives 12, no digits give 0), limited to
 // the range of int. fallback when the file cannot be read or the section or key is
 // missing. fileName is in the narrow form the standard library opens (UTF-8 off Windows).
-int ReadIniFileInteger(const std::string& fileName, std::u16string_view section, std::u16string_view key,
-                       int fallback);
+int ReadIniFileInteger(const std::string& fileName, std::u16string_view section, std::u16string_view key, int fallback);
 
 }  // namespace kx::platform

@@ -23,18 +23,18 @@
 namespace kx::platform {
 
 // Winsock error numbers used by the socket layer and the exchange above it.
-inline constexpr std::int32_t kSocketInterrupted = 10004;         // WSAEINTR
-inline constexpr std::int32_t kSocketInvalidArgument = 10022;     // WSAEINVAL
-inline constexpr std::int32_t kSocketWouldBlock = 10035;          // WSAEWOULDBLOCK
-inline constexpr std::int32_t kSocketNotASocket = 10038;          // WSAENOTSOCK
-inline constexpr std::int32_t kSocketAddressNotAvailable = 10049; // WSAEADDRNOTAVAIL
-inline constexpr std::int32_t kSocketNetworkDown = 10050;         // WSAENETDOWN
-inline constexpr std::int32_t kSocketConnectionReset = 10054;     // WSAECONNRESET
-inline constexpr std::int32_t kSocketAlreadyConnected = 10056;    // WSAEISCONN
-inline constexpr std::int32_t kSocketTimedOut = 10060;            // WSAETIMEDOUT
-inline constexpr std::int32_t kSocketConnectionRefused = 10061;   // WSAECONNREFUSED
-inline constexpr std::int32_t kSocketVersionNotSupported = 10092; // WSAVERNOTSUPPORTED
-inline constexpr std::int32_t kSocketNotInitialised = 10093;      // WSANOTINITIALISED
+inline constexpr std::int32_t kSocketInterrupted = 10004;          // WSAEINTR
+inline constexpr std::int32_t kSocketInvalidArgument = 10022;      // WSAEINVAL
+inline constexpr std::int32_t kSocketWouldBlock = 10035;           // WSAEWOULDBLOCK
+inline constexpr std::int32_t kSocketNotASocket = 10038;           // WSAENOTSOCK
+inline constexpr std::int32_t kSocketAddressNotAvailable = 10049;  // WSAEADDRNOTAVAIL
+inline constexpr std::int32_t kSocketNetworkDown = 10050;          // WSAENETDOWN
+inline constexpr std::int32_t kSocketConnectionReset = 10054;      // WSAECONNRESET
+inline constexpr std::int32_t kSocketAlreadyConnected = 10056;     // WSAEISCONN
+inline constexpr std::int32_t kSocketTimedOut = 10060;             // WSAETIMEDOUT
+inline constexpr std::int32_t kSocketConnectionRefused = 10061;    // WSAECONNREFUSED
+inline constexpr std::int32_t kSocketVersionNotSupported = 10092;  // WSAVERNOTSUPPORTED
+inline constexpr std::int32_t kSocketNotInitialised = 10093;       // WSANOTINITIALISED
 
 // The network events, as bits of SocketEventRecord::occurred and of the interest mask.
 enum SocketEventBits : std::uint32_t {

@@ -86,7 +86,8 @@ const Catalog& BuiltinCatalog() {
 
 std::vector<EmbeddedSchema> EmbeddedSchemas() {
   std::vector<EmbeddedSchema> schemas;
-  for (const EmbeddedFile& embedded : kEmbeddedFiles) schemas.push_back({embedded.name, {embedded.bytes, embedded.size}});
+  for (const EmbeddedFile& embedded : kEmbeddedFiles)
+    schemas.push_back({embedded.name, {embedded.bytes, embedded.size}});
   return schemas;
 }
 

@@ -23,8 +23,7 @@ std::optional<CatalogResolution> Catalog::Resolve(std::string_view address) cons
   return CatalogResolution{best->target + std::string(address.substr(best->match.size())), {}, origin_};
 }
 
-std::optional<CatalogResolution> ResolveThrough(const std::vector<const Catalog*>& catalogs,
-                                                std::string_view address) {
+std::optional<CatalogResolution> ResolveThrough(const std::vector<const Catalog*>& catalogs, std::string_view address) {
   for (const Catalog* catalog : catalogs) {
     if (catalog == nullptr) continue;
     if (auto resolution = catalog->Resolve(address)) return resolution;

@@ -18,16 +18,16 @@ enum class CatalogEntryKind { System, Uri, RewriteSystem, RewriteUri };
 
 struct CatalogEntry {
   CatalogEntryKind kind = CatalogEntryKind::System;
-  std::string match;   // the whole address, or the prefix for the rewrite kinds
-  std::string target;  // the location read instead, or the rewrite prefix
+  std::string match;          // the whole address, or the prefix for the rewrite kinds
+  std::string target;         // the location read instead, or the rewrite prefix
   std::string_view embedded;  // System and Uri only: the document text itself, when not empty
 };
 
 // What a catalog made of an address.
 struct CatalogResolution {
-  std::string location;  // the location to read; the address itself for an embedded text
+  std::string location;       // the location to read; the address itself for an embedded text
   std::string_view embedded;  // the document text when the catalog holds it
-  std::string origin;  // the catalog that resolved it: "built-in" or the catalog file's location
+  std::string origin;         // the catalog that resolved it: "built-in" or the catalog file's location
 };
 
 class Catalog {
@@ -47,8 +47,7 @@ class Catalog {
 };
 
 // The resolution by the first catalog, in order, that resolves the address.
-std::optional<CatalogResolution> ResolveThrough(const std::vector<const Catalog*>& catalogs,
-                                                std::string_view address);
+std::optional<CatalogResolution> ResolveThrough(const std::vector<const Catalog*>& catalogs, std::string_view address);
 
 // Where a load read an address that a catalog resolved: "built-in" for a text the engine
 // holds, else the location read.

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/proxy_registry.h"
 #include "base/base64.h"
+#include "platform/proxy_registry.h"
 #include "retrieval/event_socket.h"
 #include "retrieval/http_client.h"
 #include "retrieval/location.h"

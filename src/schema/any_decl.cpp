@@ -8,8 +8,8 @@ namespace kx {
 using namespace schema_reading;
 
 void AnyDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
-  const auto [foundId, foundNamespace, minimum, maximum, process] = FindAttributes<5>(
-      attributes, u"any", {u"id", u"namespace", u"minOccurs", u"maxOccurs", u"processContents"});
+  const auto [foundId, foundNamespace, minimum, maximum, process] =
+      FindAttributes<5>(attributes, u"any", {u"id", u"namespace", u"minOccurs", u"maxOccurs", u"processContents"});
   if (foundId != nullptr) id = *foundId;
   if (foundNamespace != nullptr) namespaceAttribute = *foundNamespace;
   if (minimum != nullptr) minOccurs = *minimum;

@@ -12,8 +12,7 @@ using namespace schema_reading;
 AnonymousTypes::AnonymousTypes() = default;
 AnonymousTypes::~AnonymousTypes() = default;
 
-ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namespaceUri,
-                                                    const std::u16string& localName,
+ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namespaceUri, const std::u16string& localName,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"complexType") {
@@ -64,9 +63,8 @@ void ArrayTypeAttribute::ReadAttributes(const AttributeMap& attributes, const Pr
   // The qualified attribute's key is its namespace followed by its local name.
   const std::u16string* value = attributes.FindValue(ns::kWsdl, std::u16string_view(), u"arrayType");
   if (value == nullptr) return;
-  QualifiedName resolved =
-      ResolveOrRaise(*value, prefixes, FaultForm::Dropped,
-                     u"Unresolvable namespace for attribute 'arrayType' on element: 'attribute'");
+  QualifiedName resolved = ResolveOrRaise(*value, prefixes, FaultForm::Dropped,
+                                          u"Unresolvable namespace for attribute 'arrayType' on element: 'attribute'");
   itemTypeNamespace = std::move(resolved.namespaceUri);
   std::u16string& item = resolved.localName;
   const std::size_t open = item.rfind(u'[');

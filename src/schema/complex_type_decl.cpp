@@ -24,9 +24,8 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
   hasArrayTypeRef = false;
   if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
     hasArrayTypeRef = true;
-    const QualifiedName resolved =
-        ResolveOrRaise(*ref, prefixes, FaultForm::Dropped,
-                       u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
+    const QualifiedName resolved = ResolveOrRaise(
+        *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
       arrayAttribute.ReadAttributes(attributes, prefixes);
       return &arrayAttribute;

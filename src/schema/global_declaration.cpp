@@ -13,12 +13,9 @@ const SchemaRecord* ChooseSchema(const SchemaSet& schemas, std::u16string_view n
 
 const SchemaElementDecl* MatchElement(const SchemaRecord& schema, QualifiedNameView name, ElementMatch match) {
   switch (match) {
-    case ElementMatch::InNamespace:
-      return schema.FindElementInNamespace(name.localName, name.namespaceUri);
-    case ElementMatch::ByLocalName:
-      return schema.FindElement(name.localName);
-    case ElementMatch::Skip:
-      break;
+    case ElementMatch::InNamespace: return schema.FindElementInNamespace(name.localName, name.namespaceUri);
+    case ElementMatch::ByLocalName: return schema.FindElement(name.localName);
+    case ElementMatch::Skip: break;
   }
   return nullptr;
 }

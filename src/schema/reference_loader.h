@@ -30,8 +30,8 @@ enum class ReferenceKind {
 
 struct Reference {
   ReferenceKind kind = ReferenceKind::WsdlImport;
-  std::string location;                // as written in the document, in UTF-8
-  std::u16string includingNamespace;   // SchemaInclude: the target namespace of the including schema
+  std::string location;               // as written in the document, in UTF-8
+  std::u16string includingNamespace;  // SchemaInclude: the target namespace of the including schema
 };
 
 // What a reference gave. Loaded: the model to merge from. AlreadyRead: the document was

@@ -2,8 +2,8 @@
 // a name stays) and the merge of included and imported documents.
 #include "schema/schema_record.h"
 
-#include "schema/reference_loader.h"
 #include "base/utf8.h"
+#include "schema/reference_loader.h"
 #include "schema/schema_reading.h"
 #include "schema/schema_set.h"
 
@@ -64,8 +64,8 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
   const bool include = elementName == u"include";
   LoadedReference loaded;
   if (document.references != nullptr) {
-    Reference reference{include ? ReferenceKind::SchemaInclude : ReferenceKind::SchemaImport,
-                        EncodeUtf8(*schemaLocation), {}};
+    Reference reference{
+        include ? ReferenceKind::SchemaInclude : ReferenceKind::SchemaImport, EncodeUtf8(*schemaLocation), {}};
     if (include) reference.includingNamespace = targetNamespace;
     loaded = document.references->Load(reference);
   }

@@ -62,8 +62,7 @@ class SchemaRecord final : public ElementHandler {
   PrefixScope prefixes;  // in scope at the `schema` start tag, shared with the reader
 
  private:
-  void MergeReference(const DocumentContext& document, std::u16string_view elementName,
-                      const AttributeMap& attributes);
+  void MergeReference(const DocumentContext& document, std::u16string_view elementName, const AttributeMap& attributes);
 
   // A later declaration of a taken name; see EnterFirstStays.
   std::unique_ptr<ElementHandler> discarded_;

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "schema/global_declaration.h"
 #include "base/limits.h"
+#include "schema/global_declaration.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
 
@@ -113,8 +113,8 @@ std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, Qualifi
   // The element is looked up by its local name alone, in the schema FindSchema chooses.
   const SchemaElementDecl* element = ResolveGlobal(schemas, elementName, kElementByLocalName).element;
   if (element == nullptr) return std::nullopt;
-  QualifiedName type = element->typeName.empty() ? ElementShape(*element).type
-                                                 : Name(element->typeName, element->typeNamespace);
+  QualifiedName type =
+      element->typeName.empty() ? ElementShape(*element).type : Name(element->typeName, element->typeNamespace);
   if (type.localName.empty()) return std::nullopt;
   return type;
 }
@@ -124,9 +124,7 @@ TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type) {
   const GlobalDeclaration found = ResolveGlobal(schemas, type);
   result.found = found.schema != nullptr;
   switch (found.kind) {
-    case GlobalKind::ComplexType:
-      result.type = ComplexTypeBase(*found.complexType);
-      break;
+    case GlobalKind::ComplexType: result.type = ComplexTypeBase(*found.complexType); break;
     case GlobalKind::Element: {
       ElementShapeResult shape = ElementShape(*found.element);
       result.type = std::move(shape.type);
@@ -135,11 +133,8 @@ TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type) {
       if (shape.isArray) result.type.localName = kArrayTypeName;
       break;
     }
-    case GlobalKind::SimpleType:
-      result.type = SimpleTypeBase(*found.simpleType);
-      break;
-    case GlobalKind::None:
-      break;
+    case GlobalKind::SimpleType: result.type = SimpleTypeBase(*found.simpleType); break;
+    case GlobalKind::None: break;
   }
   return result;
 }
@@ -162,10 +157,8 @@ std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, QualifiedNa
       if (!complexType.group.FlattenAnys().empty()) return XsdString();
       return std::nullopt;
     }
-    case GlobalKind::Element:
-      return ElementShape(*found.element).type;
-    default:
-      return std::nullopt;
+    case GlobalKind::Element: return ElementShape(*found.element).type;
+    default: return std::nullopt;
   }
 }
 
@@ -177,10 +170,8 @@ std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, QualifiedN
       const std::u16string& suffix = found.complexType->content.restriction.arrayAttribute.bracketSuffix;
       return static_cast<std::int32_t>(1 + std::count(suffix.begin(), suffix.end(), u','));
     }
-    case GlobalKind::Element:
-      return 1;
-    default:
-      return std::nullopt;
+    case GlobalKind::Element: return 1;
+    default: return std::nullopt;
   }
 }
 
@@ -189,17 +180,14 @@ std::optional<QualifiedName> StructMemberType(const SchemaSet& schemas, Qualifie
   const GlobalDeclaration found = ResolveGlobal(schemas, structure, kComplexTypeOrElement);
   const ComplexTypeDecl* type = nullptr;
   switch (found.kind) {
-    case GlobalKind::ComplexType:
-      type = found.complexType;
-      break;
+    case GlobalKind::ComplexType: type = found.complexType; break;
     case GlobalKind::Element: {
       const SchemaElementDecl& element = *found.element;
       if (element.anonymousComplexTypes.empty() || !ElementShape(element).isStruct) return std::nullopt;
       type = element.anonymousComplexTypes.front().get();
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   for (const LocalElementDecl* element : type->group.FlattenElements()) {
     if (element->name != member.localName || element->GetNamespace() != member.namespaceUri) continue;
@@ -248,14 +236,9 @@ bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName) {
       ResolveGlobal(schemas, typeName, {.elements = ElementMatch::ByLocalName, .simpleTypes = false});
   const ComplexTypeDecl* type = nullptr;
   switch (found.kind) {
-    case GlobalKind::ComplexType:
-      type = found.complexType;
-      break;
-    case GlobalKind::Element:
-      type = FirstAnonymousComplexType(*found.element);
-      break;
-    default:
-      break;
+    case GlobalKind::ComplexType: type = found.complexType; break;
+    case GlobalKind::Element: type = FirstAnonymousComplexType(*found.element); break;
+    default: break;
   }
   if (type == nullptr) return false;
   const ContentDerivation& restriction = type->content.restriction;
@@ -359,17 +342,14 @@ const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, QualifiedNameView
                     {.elements = ElementMatch::ByLocalName, .simpleTypes = false, .exactNamespace = true});
   const ComplexTypeDecl* type = nullptr;
   switch (found.kind) {
-    case GlobalKind::ComplexType:
-      type = found.complexType;
-      break;
+    case GlobalKind::ComplexType: type = found.complexType; break;
     case GlobalKind::Element: {
       const SchemaElementDecl& element = *found.element;
       type = element.typeName.empty() ? FirstAnonymousComplexType(element)
                                       : found.schema->FindComplexType(element.typeName);
       break;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   if (type == nullptr || rest.empty()) return type;
   return FindNestedType(*type, rest);

@@ -38,9 +38,9 @@ ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri
   return &soap_;
 }
 
-ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri,
-                                                  const std::u16string& localName, const std::u16string&,
-                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
+ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
+                                                  const std::u16string&, const AttributeMap& attributes,
+                                                  const PrefixScope& prefixes) {
   if (namespaceUri == ns::kSoap11Binding) {
     if (localName != u"operation") return nullptr;
     soap_.ReadAttributes(attributes, prefixes);

@@ -86,9 +86,7 @@ class WsdlBinding final : public ElementHandler {
   const QualifiedName& Type() const { return type_; }
   const SoapProtocolBinding& Soap() const { return soap_; }
   const RecordMap<WsdlBindingOperation>& Operations() const { return operations_; }
-  const WsdlBindingOperation* FindOperation(std::u16string_view name) const {
-    return FindRecord(operations_, name);
-  }
+  const WsdlBindingOperation* FindOperation(std::u16string_view name) const { return FindRecord(operations_, name); }
 
  private:
   std::u16string name_;

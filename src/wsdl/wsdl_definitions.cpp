@@ -1,8 +1,8 @@
 // Reading the definitions element and its children, and merging imported descriptions.
 #include "wsdl/wsdl_definitions.h"
 
-#include "schema/reference_loader.h"
 #include "base/utf8.h"
+#include "schema/reference_loader.h"
 #include "wsdl/wsdl_model.h"
 #include "xml/namespaces.h"
 
@@ -13,8 +13,7 @@ namespace {
 // A named child of the definitions: the name is required, the first of a name stays.
 template <class Record, class... Extra>
 Record* NewNamedChild(RecordMap<Record>& map, const AttributeMap& attributes, std::u16string_view element,
-                      std::u16string_view missingName, std::unique_ptr<ElementHandler>& discarded,
-                      Extra&&... extra) {
+                      std::u16string_view missingName, std::unique_ptr<ElementHandler>& discarded, Extra&&... extra) {
   const std::u16string* name = attributes.FindValue(ns::kWsdl, element, u"name");
   if (name == nullptr) RaiseFault(FaultForm::Passed, missingName);
   return EnterFirstStays(map, *name, NewRecord<Record>(FaultForm::Passed, *name, std::forward<Extra>(extra)...),
@@ -52,17 +51,17 @@ ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& do
   if (namespaceUri != ns::kWsdl) return nullptr;
   ElementHandler* child = nullptr;
   if (localName == u"message") {
-    child = NewNamedChild(messages_, attributes, u"message", u"Required attribute 'name' missing on element: 'message'.",
-                          discarded_, &types_);
+    child = NewNamedChild(messages_, attributes, u"message",
+                          u"Required attribute 'name' missing on element: 'message'.", discarded_, &types_);
   } else if (localName == u"portType") {
     child = NewNamedChild(portTypes_, attributes, u"portType",
                           u"Required attribute 'name' missing on element: 'portType'.", discarded_);
   } else if (localName == u"binding") {
-    child = NewNamedChild(bindings_, attributes, u"binding", u"Required attribute 'name' missing on element: 'binding'.",
-                          discarded_);
+    child = NewNamedChild(bindings_, attributes, u"binding",
+                          u"Required attribute 'name' missing on element: 'binding'.", discarded_);
   } else if (localName == u"service") {
-    child = NewNamedChild(services_, attributes, u"service", u"Required attribute 'name' missing on element: 'service'.",
-                          discarded_);
+    child = NewNamedChild(services_, attributes, u"service",
+                          u"Required attribute 'name' missing on element: 'service'.", discarded_);
   } else if (localName == u"types") {
     types_.SetNamespace(targetNamespace_);
     types_.SetLocation(baseLocation_);
@@ -83,7 +82,8 @@ void WsdlDefinitions::Import(const DocumentContext& document, const AttributeMap
     RaiseFault(FaultForm::Passed, u"Required attribute 'namespace' missing on element: 'import'.");
   }
   const std::u16string* location = attributes.FindValue(ns::kWsdl, u"import", u"location");
-  if (location == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'.");
+  if (location == nullptr)
+    RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'.");
   LoadedReference imported;
   if (document.references != nullptr) {
     imported = document.references->Load(Reference{ReferenceKind::WsdlImport, EncodeUtf8(*location), {}});

@@ -102,10 +102,8 @@ ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, con
       const std::u16string_view keyName = part->Name();
       return Enter(std::move(part), keyName).part;
     }
-    case PartKind::Element:
-      return ResolveElementPart(std::move(part));
-    case PartKind::None:
-      break;
+    case PartKind::Element: return ResolveElementPart(std::move(part));
+    case PartKind::None: break;
   }
   // Neither type nor element: nothing to enter.
   Release(std::move(part));

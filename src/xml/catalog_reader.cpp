@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "base/utf8.h"
 #include "retrieval/file_reader.h"
 #include "retrieval/location.h"
-#include "base/utf8.h"
 #include "xml/xml_content_handler.h"
 #include "xml/xml_reader.h"
 #include "xml/xml_syntax_error.h"

@@ -1,7 +1,7 @@
 // What the handlers of one document may use beyond the document's own text: the loader
-// of the documents it references, and the namespace of the schema that includes it. It lives exactly as long as the reading of that
-// document; records never keep it, because a record can outlive its document by being
-// merged into the model of the document that referenced it.
+// of the documents it references, and the namespace of the schema that includes it. It lives exactly as long as the
+// reading of that document; records never keep it, because a record can outlive its document by being merged into the
+// model of the document that referenced it.
 #pragma once
 
 #include <string>

@@ -6,9 +6,7 @@
 
 namespace kx {
 
-void DocumentHandler::StartDocument() {
-  stack_.push_back(root_ != nullptr ? root_ : &skip_);
-}
+void DocumentHandler::StartDocument() { stack_.push_back(root_ != nullptr ? root_ : &skip_); }
 
 // After the root element nothing is in scope.
 void DocumentHandler::EndDocument() {
@@ -23,7 +21,8 @@ void DocumentHandler::EndDocument() {
 
 void DocumentHandler::StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
                                    const std::u16string& qualifiedName, const AttributeMap& attributes) {
-  if (stack_.size() == 1 && !document_.includingNamespace.empty()) AdoptIncludingNamespace(namespaceUri, localName, attributes);
+  if (stack_.size() == 1 && !document_.includingNamespace.empty())
+    AdoptIncludingNamespace(namespaceUri, localName, attributes);
   ElementHandler* child =
       stack_.back()->CreateChildInDocument(document_, namespaceUri, localName, qualifiedName, attributes, current_);
   stack_.push_back(child != nullptr ? child : &skip_);
@@ -44,8 +43,10 @@ void DocumentHandler::EnterPrefixScope(const PrefixScope& inScope, std::uint64_t
   // Siblings share their parent's scope, so most elements find it already in force.
   if (!defaultChanged && syncedScope_ == scopeId) return;
   announced_ = inScope;
-  if (const std::u16string* declared = inScope.Find(std::u16string_view())) emptyPrefix_ = *declared;
-  else if (defaultChanged) emptyPrefix_ = defaultNamespaceUri;
+  if (const std::u16string* declared = inScope.Find(std::u16string_view()))
+    emptyPrefix_ = *declared;
+  else if (defaultChanged)
+    emptyPrefix_ = defaultNamespaceUri;
   UpdateCurrent();
   syncedScope_ = scopeId;
 }

@@ -7,7 +7,8 @@ namespace kx {
 
 std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, const PrefixScope& prefixes) {
   const auto colon = value.find(u':');
-  const std::u16string_view prefix = colon == std::u16string_view::npos ? std::u16string_view() : value.substr(0, colon);
+  const std::u16string_view prefix =
+      colon == std::u16string_view::npos ? std::u16string_view() : value.substr(0, colon);
   const std::u16string_view local = colon == std::u16string_view::npos ? value : value.substr(colon + 1);
   if (const std::u16string* uri = prefixes.Find(prefix)) return QualifiedName{*uri, std::u16string(local)};
   // The xml prefix is bound by definition, in values such as ref="xml:lang" as in names.

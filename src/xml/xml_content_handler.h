@@ -34,9 +34,8 @@ class XmlContentHandler {
   virtual void EnterPrefixScope(const PrefixScope& inScope, std::uint64_t scopeId,
                                 const std::u16string& defaultNamespaceUri, bool defaultChanged) {
     if (defaultChanged) StartPrefixMapping(std::u16string(), defaultNamespaceUri);
-    inScope.ForEach([this](const std::u16string& prefix, const std::u16string& uri) {
-      StartPrefixMapping(prefix, uri);
-    });
+    inScope.ForEach(
+        [this](const std::u16string& prefix, const std::u16string& uri) { StartPrefixMapping(prefix, uri); });
   }
 };
 

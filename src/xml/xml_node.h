@@ -76,8 +76,7 @@ class AttributeMap {
   // The same for the key made of three texts written together (namespace URI, element
   // local name, attribute name), without building the key.
   const XmlAttribute* Find(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
-  const std::u16string* FindValue(std::u16string_view ns, std::u16string_view local,
-                                  std::u16string_view name) const;
+  const std::u16string* FindValue(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
 
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, order_.size()}; }

@@ -50,9 +50,7 @@ void DecodeDocument(const char* bytes, std::size_t length, std::u16string& text)
 
 bool IsNameStart(char16_t c) { return IsLetter(c) || c == u'_' || c == u':'; }
 
-bool IsNameChar(char16_t c) {
-  return IsLetter(c) || IsDigit(c) || c == u'_' || c == u'.' || c == u':' || c == u'-';
-}
+bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'_' || c == u'.' || c == u':' || c == u'-'; }
 
 bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
@@ -412,8 +410,7 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
     text.append(run, pos_);
     const char16_t c = Next();
     switch (c) {
-      case 0:
-        Fail();
+      case 0: Fail();
       case u']':
         if (prevPos_ > afterConstruct && AtLiteral(pos_, u"]>")) Fail();
         text.push_back(c);
@@ -503,8 +500,10 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
 bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent) {
   element.prefixes = parent != nullptr ? parent->prefixes : PrefixScope();
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
-  if (parent != nullptr) element.defaultNamespaceUri = parent->defaultNamespaceUri;
-  else element.defaultNamespaceUri.clear();
+  if (parent != nullptr)
+    element.defaultNamespaceUri = parent->defaultNamespaceUri;
+  else
+    element.defaultNamespaceUri.clear();
   DeclarePrefixes(element);
 
   const std::u16string& qname = element.qualifiedName;

@@ -39,6 +39,7 @@ TEST(DecodeUtf8Test, DecodesUntilTheFirstInvalidSequence) {
     std::string bytes;
     std::u16string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"ASCII", "abc", u"abc"},
       {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
@@ -58,6 +59,7 @@ TEST(DecodeUtf8Test, DecodesUntilTheFirstInvalidSequence) {
       {"truncated at the end", "ab\xE2\x82", u"ab"},
       {"empty", "", u""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "component/wsdl_client.h"
 #include "base/utf8.h"
+#include "component/wsdl_client.h"
 #include "test_paths.h"
 
 namespace kx {
@@ -67,18 +67,30 @@ std::string Description(const Names& names) {
          " xmlns:soap='http://schemas.xmlsoap.org/wsdl/soap/' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"
          " xmlns:tns='urn:t'>"
          "<types><xsd:schema targetNamespace='urn:t'>"
-         "<xsd:complexType name='" + Attribute(names.structure) + "'><xsd:sequence>"
-         "<xsd:element name='" + Attribute(names.member) + "' type='xsd:int'/>"
+         "<xsd:complexType name='" +
+         Attribute(names.structure) +
+         "'><xsd:sequence>"
+         "<xsd:element name='" +
+         Attribute(names.member) +
+         "' type='xsd:int'/>"
          "<xsd:element name='label' type='xsd:string'/></xsd:sequence></xsd:complexType>"
-         "<xsd:simpleType name='" + Attribute(names.enumeration) + "'><xsd:restriction base='xsd:string'>"
+         "<xsd:simpleType name='" +
+         Attribute(names.enumeration) +
+         "'><xsd:restriction base='xsd:string'>"
          "<xsd:enumeration value='red'/></xsd:restriction></xsd:simpleType>"
          "</xsd:schema></types>"
-         "<message name='In'><part name='" + Attribute(names.parameter) + "' type='tns:Rec'/></message>"
+         "<message name='In'><part name='" +
+         Attribute(names.parameter) +
+         "' type='tns:Rec'/></message>"
          "<message name='Out'><part name='return' type='xsd:int'/></message>"
-         "<portType name='T'><operation name='" + operation + "'><input message='tns:In'/>"
+         "<portType name='T'><operation name='" +
+         operation +
+         "'><input message='tns:In'/>"
          "<output message='tns:Out'/></operation></portType>"
          "<binding name='B' type='tns:T'><soap:binding style='rpc' transport='http://schemas.xmlsoap.org/soap/http'/>"
-         "<operation name='" + operation + "'><soap:operation soapAction='urn:t#Send'/>"
+         "<operation name='" +
+         operation +
+         "'><soap:operation soapAction='urn:t#Send'/>"
          "<input><soap:body use='encoded' namespace='urn:t'/></input>"
          "<output><soap:body use='encoded' namespace='urn:t'/></output></operation></binding>"
          "<service name='S'><port name='P' binding='tns:B'><soap:address location='http://127.0.0.1/s'/></port>"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
-#include "base/utf8.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -167,7 +167,8 @@ void ExpectFaults(const WsdlDefinitions& definitions, const FaultCase* begin, co
   for (const FaultCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->label);
     try {
-      const std::u16string declaration = HostDeclaration(definitions, {c->typeNamespace, c->typeName}, c->itemName, false);
+      const std::u16string declaration =
+          HostDeclaration(definitions, {c->typeNamespace, c->typeName}, c->itemName, false);
       ADD_FAILURE() << "declared " << U8(declaration);
     } catch (const ZRWebServicesDescFault& fault) {
       EXPECT_EQ(U8(fault.Code()), U8(c->code));
@@ -293,12 +294,9 @@ TEST(HostTypesTest, SchemaPrefixesAreAddedFirstOneWins) {
   // The schema of urn:a comes first in namespace order although urn:c stands first in
   // the document; inside it the empty prefix sorts before b2.
   const Case cases[] = {
-      {"definitions' prefix stays", u"urn:a", u"tns"},
-      {"default namespace of a schema", u"urn:b", u""},
-      {"prefix of the second schema", u"urn:c", u"c"},
-      {"first schema in namespace order wins", u"urn:d", u"zz"},
-      {"definitions' default namespace stays", kWsdl, u""},
-      {"xsd stays", kXsd, u"xsd"},
+      {"definitions' prefix stays", u"urn:a", u"tns"},      {"default namespace of a schema", u"urn:b", u""},
+      {"prefix of the second schema", u"urn:c", u"c"},      {"first schema in namespace order wins", u"urn:d", u"zz"},
+      {"definitions' default namespace stays", kWsdl, u""}, {"xsd stays", kXsd, u"xsd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

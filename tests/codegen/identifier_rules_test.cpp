@@ -43,14 +43,13 @@ TEST(IdentifierRulesTest, ReservedSetHoldsEveryListedNameOnce) {
 }
 
 TEST(IdentifierRulesTest, ReservedSetCoversHostTypesAndTheWordsOfGeneratedText) {
-  const char16_t* const names[] = {
-      // Every host type of the type table.
-      u"byte", u"integer", u"uint", u"longlong", u"long", u"ulong", u"real", u"double", u"decimal", u"string",
-      u"date", u"time", u"datetime", u"blob", u"boolean", u"any",
-      // Words the proxy and structure sources are written with.
-      u"global", u"type", u"from", u"end", u"variables", u"forward", u"prototypes", u"public", u"protected",
-      u"private", u"function", u"subroutine", u"alias", u"for", u"ref", u"return", u"true", u"false",
-      u"nonvisualobject", u"structure"};
+  const char16_t* const names[] = {// Every host type of the type table.
+                                   u"byte", u"integer", u"uint", u"longlong", u"long", u"ulong", u"real", u"double",
+                                   u"decimal", u"string", u"date", u"time", u"datetime", u"blob", u"boolean", u"any",
+                                   // Words the proxy and structure sources are written with.
+                                   u"global", u"type", u"from", u"end", u"variables", u"forward", u"prototypes",
+                                   u"public", u"protected", u"private", u"function", u"subroutine", u"alias", u"for",
+                                   u"ref", u"return", u"true", u"false", u"nonvisualobject", u"structure"};
   for (const char16_t* name : names) {
     SCOPED_TRACE(U8(name));
     EXPECT_TRUE(ReservedIdentifiers::Instance().Contains(name));

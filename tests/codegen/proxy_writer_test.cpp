@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
-#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {

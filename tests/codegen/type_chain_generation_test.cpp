@@ -13,22 +13,22 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "component/wsdl_client.h"
-#include "base/utf8.h"
 #include "base/limits.h"
+#include "base/utf8.h"
+#include "component/wsdl_client.h"
 #include "test_paths.h"
 
 namespace kx {
 namespace {
 
 enum class Chain {
-  EncodedArray,         // A0 an encoded array of A1, ...
-  LiteralArray,         // A0 a repeated element of type A1, ...
-  ComplexExtension,     // A0 extends A1 by complex content, ...
-  SimpleExtension,      // A0 extends A1 by simple content, ..., the last one xsd:string
-  ComplexRestriction,   // A0 restricts A1 by complex content, ...
-  SimpleRestriction,    // A0 restricts A1 by simple content, ...
-  ElementReference,     // element A0 wraps a reference to A1, ...
+  EncodedArray,        // A0 an encoded array of A1, ...
+  LiteralArray,        // A0 a repeated element of type A1, ...
+  ComplexExtension,    // A0 extends A1 by complex content, ...
+  SimpleExtension,     // A0 extends A1 by simple content, ..., the last one xsd:string
+  ComplexRestriction,  // A0 restricts A1 by complex content, ...
+  SimpleRestriction,   // A0 restricts A1 by simple content, ...
+  ElementReference,    // element A0 wraps a reference to A1, ...
 };
 
 // The name of link i: fixed width, so that the map order of the names is the chain's.
@@ -62,9 +62,8 @@ std::string Link(Chain chain, std::size_t i, std::size_t length) {
     case Chain::SimpleExtension:
       return open + "<xsd:simpleContent><xsd:extension base='" + next + "'/></xsd:simpleContent>" + close;
     case Chain::ComplexRestriction:
-      return open + "<xsd:complexContent><xsd:restriction base='" + (last ? "xsd:anyType" : next) +
-             "'><xsd:sequence>" + Member(i) + Member(i + 1) + "</xsd:sequence></xsd:restriction>" +
-             "</xsd:complexContent>" + close;
+      return open + "<xsd:complexContent><xsd:restriction base='" + (last ? "xsd:anyType" : next) + "'><xsd:sequence>" +
+             Member(i) + Member(i + 1) + "</xsd:sequence></xsd:restriction>" + "</xsd:complexContent>" + close;
     case Chain::SimpleRestriction:
       return open + "<xsd:simpleContent><xsd:restriction base='" + next + "'/></xsd:simpleContent>" + close;
     case Chain::ElementReference:
@@ -203,10 +202,10 @@ TEST(TypeChainGenerationTest, ExtensionChainAtTheLimitListsEveryBaseMemberFirst)
 TEST(TypeChainGenerationTest, ExtensionCycleStopsWhereItComesBack) {
   // A00000 and A00001 extend each other: each lists the other's member, then its own.
   const std::string cycle =
-      "<xsd:complexType name='A00000'><xsd:complexContent><xsd:extension base='tns:A00001'><xsd:sequence>" +
-      Member(0) + "</xsd:sequence></xsd:extension></xsd:complexContent></xsd:complexType>" +
-      "<xsd:complexType name='A00001'><xsd:complexContent><xsd:extension base='tns:A00000'><xsd:sequence>" +
-      Member(1) + "</xsd:sequence></xsd:extension></xsd:complexContent></xsd:complexType>";
+      "<xsd:complexType name='A00000'><xsd:complexContent><xsd:extension base='tns:A00001'><xsd:sequence>" + Member(0) +
+      "</xsd:sequence></xsd:extension></xsd:complexContent></xsd:complexType>" +
+      "<xsd:complexType name='A00001'><xsd:complexContent><xsd:extension base='tns:A00000'><xsd:sequence>" + Member(1) +
+      "</xsd:sequence></xsd:extension></xsd:complexContent></xsd:complexType>";
   std::string description = Description(Chain::ComplexExtension, 1);
   const std::string single = Link(Chain::ComplexExtension, 0, 1);
   description.replace(description.find(single), single.size(), cycle);

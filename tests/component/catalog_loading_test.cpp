@@ -9,14 +9,14 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
+#include "memory_source.h"
 #include "retrieval/builtin_catalog.h"
-#include "xml/catalog_reader.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "base/utf8.h"
-#include "memory_source.h"
 #include "test_paths.h"
+#include "xml/catalog_reader.h"
 
 namespace kx {
 namespace {
@@ -34,7 +34,8 @@ std::string Load(WsdlClient& client, const std::string& location) {
 std::string ImportingWsdl(const std::string& location) {
   return "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"
          " targetNamespace='urn:w'><types><xsd:schema targetNamespace='urn:w'>"
-         "<xsd:import namespace='urn:x' schemaLocation='" + location + "'/></xsd:schema></types></definitions>";
+         "<xsd:import namespace='urn:x' schemaLocation='" +
+         location + "'/></xsd:schema></types></definitions>";
 }
 
 constexpr char kSchemaX[] =

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "component/zrwsdl_client_obj.h"
 #include "base/utf8.h"
-#include "test_bstr.h"
+#include "component/zrwsdl_client_obj.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
+#include "test_bstr.h"
 #include "test_paths.h"
 
 namespace kx {

@@ -12,11 +12,11 @@
 #include <string>
 #include <system_error>
 
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "platform/host_process.h"
 #include "retrieval/special_files.h"
-#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {
@@ -41,8 +41,7 @@ TEST(HostSettingsTest, ReadIniIntegerFindsTheLeadingIntegerOfTheKey) {
       {"names in another case", "[web SERVICE]\nomitsoapparametertype=7", 7},
       {"blanks around names and value", "  [ Web Service ]  \n \t OmitSoapParameterType  =  12  \n", 12},
       {"carriage returns", "[Web Service]\r\nOmitSoapParameterType=5\r\n", 5},
-      {"comments", "; OmitSoapParameterType=9\n[Web Service]\n ;OmitSoapParameterType=4\nOmitSoapParameterType=3\n",
-       3},
+      {"comments", "; OmitSoapParameterType=9\n[Web Service]\n ;OmitSoapParameterType=4\nOmitSoapParameterType=3\n", 3},
       {"leading integer", "[Web Service]\nOmitSoapParameterType=12abc\n", 12},
       {"negative", "[Web Service]\nOmitSoapParameterType=-3\n", -3},
       {"plus sign", "[Web Service]\nOmitSoapParameterType=+8\n", 8},
@@ -55,8 +54,7 @@ TEST(HostSettingsTest, ReadIniIntegerFindsTheLeadingIntegerOfTheKey) {
       {"byte order mark", "\xEF\xBB\xBF[Web Service]\nOmitSoapParameterType=4\n", 4},
       {"key in another section", "[Other]\nOmitSoapParameterType=1\n[Web Service]\nX=2\n", fallback},
       {"key before any section", "OmitSoapParameterType=1\n[Web Service]\n", fallback},
-      {"only the first section of the name", "[Web Service]\nX=1\n[Web Service]\nOmitSoapParameterType=6\n",
-       fallback},
+      {"only the first section of the name", "[Web Service]\nX=1\n[Web Service]\nOmitSoapParameterType=6\n", fallback},
       {"no section", "[Web]\nOmitSoapParameterType=1\n", fallback},
       {"empty file", "", fallback},
   };
@@ -98,8 +96,7 @@ TEST(HostSettingsTest, SettingsComeFromKxIniBesideTheExecutable) {
     // A folder per case, so that no profile cache can answer from an earlier file.
     const test::ScratchFolder folder("ini_beside" + std::to_string(index++));
     if (c.content != nullptr) WriteFile(folder.Path() / "kx.ini", c.content);
-    EXPECT_EQ(HostGenerationSettingsBeside(ExecutableIn(folder.Path())).omitSoapParameterType,
-              c.omitSoapParameterType);
+    EXPECT_EQ(HostGenerationSettingsBeside(ExecutableIn(folder.Path())).omitSoapParameterType, c.omitSoapParameterType);
   }
   EXPECT_FALSE(HostGenerationSettingsBeside(u"").omitSoapParameterType);
 }

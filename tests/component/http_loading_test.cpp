@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "fetch_options.h"
@@ -24,7 +25,6 @@
 #include "retrieval/http_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "base/utf8.h"
 #include "test_bstr.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
@@ -132,8 +132,8 @@ TEST(FetchOptionsTest, EachHeaderOptionTakesOneLineAndTheSettingsReachTheClient)
   std::string location;
   app.add_option("LOCATION", location)->required();
   cli::AddFetchOptions(app, fetch);
-  std::vector<std::string> args = {"kxwsdl",   "--header",     "X-One: 1", "--user-agent", "agent/2",
-                                   "--header", "X-Two: a b",   "--timeout", "250",        "http://h/a.wsdl"};
+  std::vector<std::string> args = {"kxwsdl",   "--header",   "X-One: 1",  "--user-agent", "agent/2",
+                                   "--header", "X-Two: a b", "--timeout", "250",          "http://h/a.wsdl"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   ASSERT_NO_THROW(app.parse(static_cast<int>(argv.size()), argv.data()));
@@ -188,8 +188,13 @@ TEST(FetchOptionsTest, TheSizeAndTimeLimitsReachTheClient) {
 
 TEST(FetchOptionsTest, TheSizeAndTimeLimitsMustBePositiveNumbers) {
   const std::vector<std::vector<std::string>> rejected = {
-      {"--max-size", "0"},  {"--max-size", "-5"}, {"--max-size", "abc"}, {"--max-time", "0"},
-      {"--max-time", "-1"}, {"--max-time", "x"},  {"--max-time", "99999999999999"},
+      {"--max-size", "0"},
+      {"--max-size", "-5"},
+      {"--max-size", "abc"},
+      {"--max-time", "0"},
+      {"--max-time", "-1"},
+      {"--max-time", "x"},
+      {"--max-time", "99999999999999"},
   };
   for (const auto& option : rejected) {
     SCOPED_TRACE(option[0] + " " + option[1]);
@@ -311,7 +316,8 @@ TEST_F(HttpLoadingTest, ThroughAProxyTheRequestNamesTheWholeLocation) {
   const Case cases[] = {
       {"no credentials", nullptr, nullptr, ""},
       {"empty credentials", "", "", ""},
-      {"user name and password", "Aladdin", "open sesame", "Proxy-Authorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"},
+      {"user name and password", "Aladdin", "open sesame",
+       "Proxy-Authorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"},
       {"user name with an empty password", "name", "", "Proxy-Authorization:Basic bmFtZTo=\r\n"},
   };
   const std::string location = "http://origin.invalid:8080/svc/a.wsdl?wsdl";
@@ -461,7 +467,8 @@ TEST_F(HttpLoadingTest, ADocumentFetchedOverHttpCannotImportALocalFile) {
   const std::string local = test::FileLocation(test::DataPath("http/imported.wsdl"));
   const std::string document =
       "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' targetNamespace='urn:remote'>"
-      "<import namespace='urn:http-imported' location='" + local + "'/></definitions>";
+      "<import namespace='urn:http-imported' location='" +
+      local + "'/></definitions>";
   test::LoopbackServer server(test::HttpReply("200 OK", document));
   ASSERT_TRUE(server.Started());
   WsdlClient client;

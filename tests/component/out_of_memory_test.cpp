@@ -23,8 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 namespace kx {
@@ -103,7 +103,8 @@ TEST(OutOfMemoryTest, ALoadThatRunsOutOfMemoryFailsWithTheAllocationFault) {
     if (report.reason != LoadReport::Reason::DroppedFault) return 3;
     return report.code == u"Internal Error" && report.message == u"Memory allocation failure." ? 0 : 4;
   });
-  EXPECT_EQ(outcome, 0) << "2: loaded anyway, 3/4: another failure, 5: an exception escaped, 7: not started, -1: ended by a signal";
+  EXPECT_EQ(outcome, 0)
+      << "2: loaded anyway, 3/4: another failure, 5: an exception escaped, 7: not started, -1: ended by a signal";
 }
 
 TEST(OutOfMemoryTest, GenerationThatRunsOutOfMemoryRaisesTheAllocationFault) {
@@ -119,7 +120,8 @@ TEST(OutOfMemoryTest, GenerationThatRunsOutOfMemoryRaisesTheAllocationFault) {
       return fault.Code() == u"Internal Error" && fault.Message() == u"Memory allocation failure." ? 0 : 4;
     }
   });
-  EXPECT_EQ(outcome, 0) << "2: did not load, 3: generated anyway, 4: another fault, 5: an exception escaped, 7: not started, -1: ended by a signal";
+  EXPECT_EQ(outcome, 0) << "2: did not load, 3: generated anyway, 4: another fault, 5: an exception escaped, 7: not "
+                           "started, -1: ended by a signal";
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "component/wsdl_client.h"
 #include "base/utf8.h"
+#include "component/wsdl_client.h"
+#include "memory_source.h"
 #include "schema/schema_records.h"
 #include "schema/schema_set.h"
-#include "memory_source.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx {
@@ -35,8 +35,8 @@ constexpr char kWsdlOpen[] =
 std::string Wsdl(const std::string& body) { return kWsdlOpen + body + "</definitions>"; }
 
 std::string Schema(const std::string& targetNamespace, const std::string& body) {
-  return "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='" + targetNamespace + "'>" +
-         body + "</xsd:schema>";
+  return "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='" + targetNamespace + "'>" + body +
+         "</xsd:schema>";
 }
 
 std::string Types(const std::string& schemas) { return "<types>" + schemas + "</types>"; }
@@ -90,8 +90,8 @@ TEST(ReferenceSessionTest, EachDocumentIsReadOncePerWayItIsMerged) {
         {"base.xsd", Schema("urn:b", Type("Base"))}},
        {{"l.xsd", 1}, {"r.xsd", 1}, {"base.xsd", 1}}},
       {"an include reaches every namespace that includes it",
-       {{"main.wsdl", Wsdl(Types(Schema("urn:a", Include("common.xsd")) + Schema("urn:b", Include("common.xsd") +
-                                                                                        Include("common.xsd"))))},
+       {{"main.wsdl", Wsdl(Types(Schema("urn:a", Include("common.xsd")) +
+                                 Schema("urn:b", Include("common.xsd") + Include("common.xsd"))))},
         {"common.xsd", Schema("urn:a", Type("Common"))}},
        {{"common.xsd", 2}}},
       {"a document imported by the description and by a schema",
@@ -174,8 +174,8 @@ TEST(ReferenceSessionTest, AReferenceInASchemaAddedToAnImportedRecordLoadsThroug
        "TRUE"},
       {"one level down",
        {{"main.wsdl", Wsdl(WsdlImport("sub/b.wsdl"))},
-        {"sub/b.wsdl", Wsdl(WsdlImport("deeper/e.wsdl") +
-                            Types(Schema("urn:x", Include("c.xsd") + SchemaImport("d.xsd"))))},
+        {"sub/b.wsdl",
+         Wsdl(WsdlImport("deeper/e.wsdl") + Types(Schema("urn:x", Include("c.xsd") + SchemaImport("d.xsd"))))},
         {"sub/deeper/e.wsdl", Wsdl(Types(Schema("urn:x", Type("FromB"))))},
         {"sub/c.xsd", c},
         {"sub/d.xsd", d}},
@@ -232,7 +232,8 @@ TEST(ReferenceSessionTest, RandomSetsOfDocumentsReferencingEachOtherLoadOrFail) 
     MemorySource source;
     const std::uint32_t count = 2 + pick(4);
     std::vector<std::string> names;
-    for (std::uint32_t i = 0; i < count; ++i) names.push_back("d" + std::to_string(i) + (pick(3) == 0 ? ".xsd" : ".wsdl"));
+    for (std::uint32_t i = 0; i < count; ++i)
+      names.push_back("d" + std::to_string(i) + (pick(3) == 0 ? ".xsd" : ".wsdl"));
     for (std::uint32_t i = 0; i < count; ++i) {
       auto reference = [&](bool schema) {
         const std::string target = pick(8) == 0 ? "absent.xsd" : names[pick(count)];

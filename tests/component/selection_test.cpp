@@ -104,7 +104,7 @@ TEST_F(SelectionTest, ReadServiceDescSplitsTheAddress) {
   const Case cases[] = {
       {u"Ep8080", u"http://h:8080/svc/ep", {u"h", u"/svc/ep", 8080}},
       {u"Plain", u"http://h", {u"h", u"", 80}},
-      {u"Secure", u"https://h/x", {u"h", u"/x", 80}},  // the scheme is not examined
+      {u"Secure", u"https://h/x", {u"h", u"/x", 80}},     // the scheme is not examined
       {u"V12", u"http://v12:81/p", {u"v12", u"/p", 81}},  // selectable though not listed
   };
   for (const Case& c : cases) {
@@ -124,11 +124,8 @@ TEST_F(SelectionTest, AFailedSelectionStoresTheNamesAndKeepsTheAddress) {
     std::u16string port;
   };
   const Case cases[] = {
-      {u"Svc", u"EmptyLocation"},
-      {u"Svc", u"NoAddress"},
-      {u"Svc", u"Missing"},
-      {u"Missing", u"Ep8080"},
-      {u"svc", u"Ep8080"},
+      {u"Svc", u"EmptyLocation"}, {u"Svc", u"NoAddress"}, {u"Svc", u"Missing"},
+      {u"Missing", u"Ep8080"},    {u"svc", u"Ep8080"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.port.begin(), c.port.end()));

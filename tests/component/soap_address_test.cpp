@@ -47,6 +47,7 @@ TEST(SoapAddressTest, ReadsDecimalsLikeAtoi) {
     std::u16string text;
     std::int32_t value;
   };
+  // clang-format off
   const Case cases[] = {
       {u"", 0},           {u"42", 42},          {u"  \t\r\n\v\f7", 7},     {u"-15x", -15},
       {u"+8", 8},         {u"+", 0},            {u"- 3", 0},               {u"x9", 0},
@@ -54,6 +55,7 @@ TEST(SoapAddressTest, ReadsDecimalsLikeAtoi) {
       {u"-2147483648", -2147483647 - 1},        {u"-99999999999", -2147483647 - 1},
       {u"\u0661", 0},  // Arabic-Indic one is a digit, but not an ASCII one
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     EXPECT_EQ(ReadWideDecimal(c.text), c.value);

@@ -70,8 +70,8 @@ TEST_F(SpecialFilesTest, AReferencedFifoFailsLikeAnUnreadableReference) {
 }
 
 TEST_F(SpecialFilesTest, AProxyValueThatIsAFifoReadsAsEmptyAndTheFetchGoesDirect) {
-  const fs::path key = fs::path(std::getenv("KXWSDL_REGISTRY")) / "Software" / "Karvell" / "Lumaforge" / "11.5" /
-                       "ProxyServer";
+  const fs::path key =
+      fs::path(std::getenv("KXWSDL_REGISTRY")) / "Software" / "Karvell" / "Lumaforge" / "11.5" / "ProxyServer";
   const fs::path useProxy = key / "UseProxy";
   ASSERT_TRUE(test::MakeFifo(useProxy));
   const auto value = test::ReturnsWithoutBlocking(useProxy, [] { return platform::ReadProxyValue("UseProxy"); });

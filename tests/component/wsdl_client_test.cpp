@@ -87,9 +87,7 @@ TEST(WsdlClientLoadingTest, ReferencedDocumentsResolveAgainstTheBase) {
 namespace kx {
 namespace {
 
-std::string Reference(const std::string& name) {
-  return test::FileLocation(test::DataPath("references/" + name));
-}
+std::string Reference(const std::string& name) { return test::FileLocation(test::DataPath("references/" + name)); }
 
 // Loads through the component's road and gives the fault text, or "TRUE"/"FALSE".
 std::string Outcome(WsdlClient& client, const std::string& location) {

@@ -19,8 +19,6 @@ namespace {
 using test::InText;
 using test::OutText;
 
-
-
 std::string Fixture(const std::string& name) { return test::FileLocation(test::DataPath("loading/" + name)); }
 
 using test::Wide;
@@ -67,16 +65,10 @@ TEST(ZRWSDLclientobjTest, WithoutEngineEveryMethodReportsFalseAndWritesNothing) 
       SCOPED_TRACE(std::string(param.name));
       if (param.direction == cli::ParamDirection::In) continue;
       switch (param.type) {
-        case cli::ParamType::Bstr:
-          EXPECT_EQ(frame[i].text, nullptr);
-          break;
+        case cli::ParamType::Bstr: EXPECT_EQ(frame[i].text, nullptr); break;
         case cli::ParamType::Int:
-        case cli::ParamType::Long:
-          EXPECT_EQ(frame.Number(i, param.type), 7);
-          break;
-        case cli::ParamType::Variant:
-          EXPECT_EQ(frame[i].variant.vt, VT_EMPTY);
-          break;
+        case cli::ParamType::Long: EXPECT_EQ(frame.Number(i, param.type), 7); break;
+        case cli::ParamType::Variant: EXPECT_EQ(frame[i].variant.vt, VT_EMPTY); break;
       }
     }
   }

@@ -14,8 +14,6 @@ namespace {
 using test::InText;
 using test::OutText;
 
-
-
 using test::Wide;
 
 class QueryInterfaceTest : public ::testing::Test {

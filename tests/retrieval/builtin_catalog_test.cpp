@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "base/utf8.h"
 #include "test_paths.h"
 
 namespace kx {
@@ -104,7 +104,9 @@ TEST(BuiltinCatalogTest, EachSchemaLoadsAsAnImportTargetWithTheNetworkRefused) {
     const std::string description =
         "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"
         " targetNamespace='urn:importer'><types><xsd:schema targetNamespace='urn:importer'>"
-        "<xsd:import namespace='urn:any' schemaLocation='" + address + "'/>"
+        "<xsd:import namespace='urn:any' schemaLocation='" +
+        address +
+        "'/>"
         "</xsd:schema></types></definitions>";
     WsdlClient client;
     bool loaded = false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "xml/catalog_reader.h"
 #include "test_paths.h"
+#include "xml/catalog_reader.h"
 
 namespace kx {
 namespace {
@@ -41,8 +41,8 @@ const ResolutionCase kResolutionCases[] = {
     {"system exact", "<system systemId='http://a.org/x.xsd' uri='file:///s/x.xsd'/>", "http://a.org/x.xsd",
      "file:///s/x.xsd"},
     {"uri exact", "<uri name='http://a.org/x.xsd' uri='file:///u/x.xsd'/>", "http://a.org/x.xsd", "file:///u/x.xsd"},
-    {"exact needs the whole address", "<system systemId='http://a.org/x' uri='file:///s/x'/>",
-     "http://a.org/x.xsd", "(none)"},
+    {"exact needs the whole address", "<system systemId='http://a.org/x' uri='file:///s/x'/>", "http://a.org/x.xsd",
+     "(none)"},
     {"no entry matches", "<uri name='http://a.org/x.xsd' uri='file:///u/x.xsd'/>", "http://b.org/x.xsd", "(none)"},
     {"the first of two exact entries",
      "<uri name='http://a.org/x.xsd' uri='file:///first'/><system systemId='http://a.org/x.xsd' uri='file:///second'/>",

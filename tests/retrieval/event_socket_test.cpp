@@ -32,7 +32,8 @@ using test::FakeWait;
 
 constexpr std::uint32_t kAllEvents = kSocketConnectEvent | kSocketReadEvent | kSocketWriteEvent | kSocketCloseEvent;
 const std::string kSelectConnect = "Select " + std::to_string(kSocketConnectEvent);
-const std::string kSelectExchange = "Select " + std::to_string(kSocketReadEvent | kSocketWriteEvent | kSocketCloseEvent);
+const std::string kSelectExchange =
+    "Select " + std::to_string(kSocketReadEvent | kSocketWriteEvent | kSocketCloseEvent);
 
 // Records the event operations it is called for, answers as configured, and on each
 // readable event receives once into a small buffer.
@@ -166,6 +167,7 @@ TEST(EventSocketTest, EndsWithTheRightResultErrorAndOperations) {
   timedOut.outcome = SocketWaitOutcome::TimedOut;
   const FakeWait connected = EventsWait(kSocketConnectEvent);
 
+  // clang-format off
   const Case cases[] = {
       {"socket creation fails", 10024, {}, kErrorWouldBlock, {}, true, true, true, false, 10024, {}, false},
       {"choosing the connect event fails", 0, {10022}, kErrorWouldBlock, {}, true, true, true, false, 10022, {}},
@@ -201,6 +203,7 @@ TEST(EventSocketTest, EndsWithTheRightResultErrorAndOperations) {
       {"an empty record waits again", 0, {}, kErrorWouldBlock, {connected, EventsWait(0), EventsWait(kSocketCloseEvent)},
        true, true, true, true, 0, {"connected", "readable", "readable", "closed"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     Harness h;
@@ -406,7 +409,8 @@ TEST(EventSocketTest, WriteEventsFlushWhatASendLeftQueued) {
   EXPECT_EQ(h.log->sent, "first-");
   EXPECT_EQ(h.log->Count("Send"), 5);
   EXPECT_EQ(h.socket->PendingBytes(), 0u);
-  EXPECT_EQ(h.socket->operations, (std::vector<std::string>{"connected", "writable", "writable", "readable", "closed"}));
+  EXPECT_EQ(h.socket->operations,
+            (std::vector<std::string>{"connected", "writable", "writable", "readable", "closed"}));
 }
 
 TEST(EventSocketTest, FlushKeepsTheOrderOfQueuedBuffers) {
@@ -426,7 +430,8 @@ TEST(EventSocketTest, FlushKeepsTheOrderOfQueuedBuffers) {
   EXPECT_TRUE(h.socket->Run(0x7F000001, 80));
   EXPECT_EQ(h.log->sent, "one,two,three");
   EXPECT_EQ(h.socket->PendingBytes(), 0u);
-  EXPECT_EQ(h.socket->operations, (std::vector<std::string>{"connected", "writable", "writable", "readable", "closed"}));
+  EXPECT_EQ(h.socket->operations,
+            (std::vector<std::string>{"connected", "writable", "writable", "readable", "closed"}));
 }
 
 TEST(EventSocketTest, AFailedFlushEndsTheRunAsFailed) {

@@ -19,8 +19,9 @@
 namespace kx::test {
 
 struct FakeSocketLog {
-  std::vector<std::string> calls;  // "Start", "Open", "Select 1", "Connect", "Send", "Receive", "Wait", "Close", "Stop", "LookUp h"
-  std::string sent;                // every byte a send took, in order
+  std::vector<std::string>
+      calls;         // "Start", "Open", "Select 1", "Connect", "Send", "Receive", "Wait", "Close", "Stop", "LookUp h"
+  std::string sent;  // every byte a send took, in order
   std::uint32_t connectAddress = 0;
   std::uint16_t connectPort = 0;
   std::vector<std::int32_t> waitTimeouts;
@@ -69,10 +70,10 @@ class FakeSocketEvents final : public platform::SocketEvents {
   std::int32_t openError = 0;
   std::vector<std::int32_t> selectErrors;  // by call, 0 beyond the list
   std::int32_t connectResult = platform::kSocketWouldBlock;
-  std::deque<FakeWait> waits;      // answered in order; when none is left the wait times out
-  std::deque<FakePiece> incoming;  // receives hand these out in order (split when the buffer is smaller)
+  std::deque<FakeWait> waits;         // answered in order; when none is left the wait times out
+  std::deque<FakePiece> incoming;     // receives hand these out in order (split when the buffer is smaller)
   std::int32_t receiveWhenEmpty = 0;  // 0: zero bytes (end of stream); 10035: nothing yet
-  std::deque<FakeSend> sends;      // send calls follow these in order; beyond them a send takes everything
+  std::deque<FakeSend> sends;         // send calls follow these in order; beyond them a send takes everything
   std::map<std::string, platform::HostEntry> hosts;
 
   std::int32_t Start() override {

@@ -141,11 +141,11 @@ TEST(HttpClientTest, ResolvesDottedAddressesLocalhostAndNamesThroughTheLookup) {
       {"localhost", true, 0x7F000001, 0},
       {"LOCALHOST", true, 0x7F000001, 0},
       {"LocalHost", true, 0x7F000001, 0},
-      {"h", true, 0x0A000001, 1},         // the first address of the entry
-      {"unknown", false, 0, 1},           // the lookup fails
-      {"1.2.3.4.5", false, 0, 0},         // digits and dots, but no address
-      {"", false, 0, 0},                  // an empty host does not convert
-      {"localhost.", false, 0, 1},        // not the name localhost
+      {"h", true, 0x0A000001, 1},   // the first address of the entry
+      {"unknown", false, 0, 1},     // the lookup fails
+      {"1.2.3.4.5", false, 0, 0},   // digits and dots, but no address
+      {"", false, 0, 0},            // an empty host does not convert
+      {"localhost.", false, 0, 1},  // not the name localhost
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.host);
@@ -230,6 +230,7 @@ TEST(HttpClientTest, SplitsTheReplyIntoStatusLineHeaderLinesAndBody) {
     std::string body;
   };
   const std::string xml = "<definitions>\r\n\r\n</definitions>\n";
+  // clang-format off
   const Case cases[] = {
       {"status, fields and body in one piece",
        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 32\r\n\r\n" + xml},
@@ -275,6 +276,7 @@ TEST(HttpClientTest, SplitsTheReplyIntoStatusLineHeaderLinesAndBody) {
       {"version numbers are read as decimals",
        {"HTTP/2.13 200 OK\r\n\r\n"}, 200, "200", "OK", 2, 13, {}, 0, "", ""},
   };
+  // clang-format on
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.description);
     Canned c;
@@ -363,8 +365,7 @@ TEST(HttpClientTest, AnAnswerBeyondItsLimitsFailsTheExchange) {
   const Case cases[] = {
       {"a body at the limit", {status + "\r\n", "0123456789"}, 10, 0},
       {"a body one byte beyond", {status + "\r\n01234", "567890"}, 10, kErrorBodyTooLarge},
-      {"a body beyond in the piece that ends the header block", {status + "\r\n01234567890"}, 10,
-       kErrorBodyTooLarge},
+      {"a body beyond in the piece that ends the header block", {status + "\r\n01234567890"}, 10, kErrorBodyTooLarge},
       {"an empty body with a zero limit", {status + "\r\n"}, 0, 0},
       {"an HTTP/0.9 answer beyond", {"<definitions>\n", "</definitions>"}, 20, kErrorBodyTooLarge},
       {"a header line at the limit", {status + longestLine + "\r\n\r\nbody"}, 10, 0},
@@ -374,7 +375,8 @@ TEST(HttpClientTest, AnAnswerBeyondItsLimitsFailsTheExchange) {
       {"a status line without end", {std::string(kMaxHeaderLineBytes + 2, 'H')}, 10, kErrorHeaderLineTooLong},
       {"header lines without end", {status, manyLines}, 10, kErrorHeaderBlockTooLarge},
       {"header lines without end, then one unfinished",
-       {status + manyLines.substr(0, kMaxHeaderBlockBytes - 1000), std::string(2000, 'c')}, 10,
+       {status + manyLines.substr(0, kMaxHeaderBlockBytes - 1000), std::string(2000, 'c')},
+       10,
        kErrorHeaderBlockTooLarge},
   };
   for (const Case& cs : cases) {
@@ -438,8 +440,8 @@ TEST(HttpClientLoopbackTest, FetchesAReplyWithHeadersAndBody) {
 
 TEST(HttpClientLoopbackTest, AHeaderBlockInTimedPiecesIsPutTogether) {
   test::ServerScript script;
-  script.steps = {{"HTTP/1.1 200 OK\r\nContent-", 0}, {"Type: text/xml\r\n", 30}, {"\r", 30}, {"\n<a/>", 30},
-                  {"<b/>", 30}};
+  script.steps = {
+      {"HTTP/1.1 200 OK\r\nContent-", 0}, {"Type: text/xml\r\n", 30}, {"\r", 30}, {"\n<a/>", 30}, {"<b/>", 30}};
   test::LoopbackServer server(script);
   HttpClient client(80, kLoopbackTimeoutMs);
   ASSERT_TRUE(client.Get(server.Port(), "GET", "127.0.0.1", "/", "", "", ""));

@@ -132,8 +132,7 @@ inline bool WaitReady(Socket s, bool forWriting, int timeoutMs) {
 class LoopbackServer {
  public:
   // The same script for every connection.
-  explicit LoopbackServer(ServerScript script)
-      : LoopbackServer([script](const std::string&) { return script; }) {}
+  explicit LoopbackServer(ServerScript script) : LoopbackServer([script](const std::string&) { return script; }) {}
 
   // The script of a connection chosen from its request (the bytes read before the steps;
   // empty when the script is not to read the request first: then the responder is asked

@@ -54,8 +54,8 @@ class ProxySettingsScope {
                    static_cast<DWORD>(data.size()));
     RegCloseKey(key);
 #else
-    std::ofstream(KeyFolder() / name, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                            static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(KeyFolder() / name, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 #endif
   }
 
@@ -96,8 +96,8 @@ class ProxySettingsScope {
   std::wstring PrivateRootName() const { return L"Software\\kxwsdl-tests\\" + Widen(unique_); }
 
   void Open() {
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, PrivateRootName().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &root_, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, PrivateRootName().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_,
+                        nullptr) != ERROR_SUCCESS) {
       return;
     }
     ready_ = RegOverridePredefKey(HKEY_CURRENT_USER, root_) == ERROR_SUCCESS;
@@ -105,8 +105,8 @@ class ProxySettingsScope {
   void CreateKey() {
     if (!ready_) return;
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyName().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyName().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
       RegCloseKey(key);
     }
   }

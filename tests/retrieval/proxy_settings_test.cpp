@@ -60,7 +60,11 @@ TEST(ReadProxyValueTest, ReadsStoredValuesWithTheLengthAndBlankRules) {
       {"99 bytes fit with the terminator", std::string(99, 'h'), std::string(99, 'h')},
       {"100 bytes do not fit", std::string(100, 'h'), ""},
       {"much longer", std::string(500, 'h'), ""},
-      {"text ends at a zero byte", std::string("8080\0" "99", 7), "8080"},
+      {"text ends at a zero byte",
+       std::string("8080\0"
+                   "99",
+                   7),
+       "8080"},
       {"empty", "", ""},
   };
   for (const Case& c : cases) {
@@ -125,8 +129,8 @@ TEST(ReadProxyValueTest, TheRegistryFolderFollowsTheEnvironment) {
   const std::filesystem::path base =
       std::filesystem::temp_directory_path() / ("kxwsdl-registry-roots-" + std::to_string(getpid()));
   std::filesystem::remove_all(base);
-  const std::filesystem::path key = std::filesystem::path("Software") / "Karvell" / "Lumaforge" / "11.5" /
-                                    "ProxyServer";
+  const std::filesystem::path key =
+      std::filesystem::path("Software") / "Karvell" / "Lumaforge" / "11.5" / "ProxyServer";
   struct Case {
     const char* description;
     std::optional<std::string> registry;
@@ -135,8 +139,7 @@ TEST(ReadProxyValueTest, TheRegistryFolderFollowsTheEnvironment) {
     std::filesystem::path root;  // where the value is found
   };
   const Case cases[] = {
-      {"own variable first", (base / "own").string(), (base / "xdg").string(), (base / "home").string(),
-       base / "own"},
+      {"own variable first", (base / "own").string(), (base / "xdg").string(), (base / "home").string(), base / "own"},
       {"then the configuration home", std::nullopt, (base / "xdg").string(), (base / "home").string(),
        base / "xdg" / "kxwsdl" / "registry"},
       {"an empty variable counts as unset", "", "", (base / "home").string(),
@@ -178,11 +181,8 @@ TEST(ReadProxySettingsTest, ReadsPortAndCredentialsOnlyWithTheProxySwitchedOn) {
     bool on;
   };
   const Case cases[] = {
-      {"exactly YES", "YES", true},
-      {"letter case matters", "yes", false},
-      {"a trailing space matters", "YES ", false},
-      {"other text", "NO", false},
-      {"missing", std::nullopt, false},
+      {"exactly YES", "YES", true}, {"letter case matters", "yes", false}, {"a trailing space matters", "YES ", false},
+      {"other text", "NO", false},  {"missing", std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "component/wsdl_client.h"
 #include "base/utf8.h"
+#include "component/wsdl_client.h"
+#include "memory_source.h"
 #include "schema/schema_records.h"
 #include "schema/schema_set.h"
-#include "memory_source.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
@@ -93,8 +93,8 @@ TEST(NoNamespaceTest, SchemasWithoutATargetNamespaceRead) {
        u"urn:t",
        "{}T"},
       {"a no-namespace schema beside a namespaced one",
-       {{"main.wsdl", Wsdl(std::string("<xsd:schema ") + kXsd + " targetNamespace='urn:t'/>" +
-                           "<xsd:schema " + kXsd + "><xsd:element name='E' type='xsd:int'/></xsd:schema>")}},
+       {{"main.wsdl", Wsdl(std::string("<xsd:schema ") + kXsd + " targetNamespace='urn:t'/>" + "<xsd:schema " + kXsd +
+                           "><xsd:element name='E' type='xsd:int'/></xsd:schema>")}},
        {u"", u"urn:t"},
        u"",
        "{http://www.w3.org/2001/XMLSchema}int"},
@@ -122,13 +122,15 @@ TEST(NoNamespaceTest, SchemasWithoutATargetNamespaceRead) {
 // the including namespace; a default namespace it declares itself stays its own.
 TEST(NoNamespaceTest, AnIncludedSchemaWithoutATargetNamespaceTakesTheIncludingOne) {
   MemorySource source;
-  source.Add(std::string(kRoot) + "main.wsdl", Wsdl(std::string("<xsd:schema ") + kXsd +
-                               " targetNamespace='urn:t'><xsd:include schemaLocation='common.xsd'/>"
-                               "<xsd:include schemaLocation='other.xsd'/></xsd:schema>"));
-  source.Add(std::string(kRoot) + "common.xsd", std::string("<xsd:schema ") + kXsd +
-                               "><xsd:complexType name='C'/><xsd:element name='E' type='C'/></xsd:schema>");
-  source.Add(std::string(kRoot) + "other.xsd", std::string("<xsd:schema ") + kXsd +
-                              " xmlns='urn:own'><xsd:element name='F' type='Own'/></xsd:schema>");
+  source.Add(std::string(kRoot) + "main.wsdl",
+             Wsdl(std::string("<xsd:schema ") + kXsd +
+                  " targetNamespace='urn:t'><xsd:include schemaLocation='common.xsd'/>"
+                  "<xsd:include schemaLocation='other.xsd'/></xsd:schema>"));
+  source.Add(
+      std::string(kRoot) + "common.xsd",
+      std::string("<xsd:schema ") + kXsd + "><xsd:complexType name='C'/><xsd:element name='E' type='C'/></xsd:schema>");
+  source.Add(std::string(kRoot) + "other.xsd",
+             std::string("<xsd:schema ") + kXsd + " xmlns='urn:own'><xsd:element name='F' type='Own'/></xsd:schema>");
   WsdlClient client;
   ASSERT_EQ(Load(client, source), "TRUE");
   EXPECT_EQ(SchemaNamespaces(client), std::vector<std::u16string>{u"urn:t"});

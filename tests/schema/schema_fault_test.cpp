@@ -56,8 +56,9 @@ TEST(SchemaFaultTest, EachConditionRaisesItsTextInItsForm) {
        "<xsd:simpleType name='S'><xsd:restriction base='xsd:string'><xsd:enumeration/></xsd:restriction>"
        "</xsd:simpleType>",
        "load failure", "Required attribute 'value' missing on element: 'enumeration'."},
-      {"element ref", "<xsd:complexType name='T'><xsd:sequence><xsd:element ref='no:E'/></xsd:sequence>"
-                      "</xsd:complexType>",
+      {"element ref",
+       "<xsd:complexType name='T'><xsd:sequence><xsd:element ref='no:E'/></xsd:sequence>"
+       "</xsd:complexType>",
        "load failure", "Unresolvable namespace for attribute 'ref' on element: 'element'"},
       {"global element type", "<xsd:element name='E' type='no:T'/>", "load failure",
        "Unresolvable namespace for attribute 'type' on element: 'element'"},
@@ -89,9 +90,8 @@ TEST(SchemaFaultTest, EachConditionRaisesItsTextInItsForm) {
        "<xsd:complexType name='T'><xsd:simpleContent><xsd:extension base='no:B'/></xsd:simpleContent>"
        "</xsd:complexType>",
        "load failure", "Unresolvable namespace for attribute 'base' on element: 'extension'"},
-      {"anonymous complexType base",
-       "<xsd:element name='E'><xsd:complexType base='no:B'/></xsd:element>", "load failure",
-       "Unresolvable namespace for attribute 'base' on element: 'complexType'"},
+      {"anonymous complexType base", "<xsd:element name='E'><xsd:complexType base='no:B'/></xsd:element>",
+       "load failure", "Unresolvable namespace for attribute 'base' on element: 'complexType'"},
       {"later duplicate is still read",
        "<xsd:complexType name='T'/><xsd:complexType name='T'><xsd:sequence><xsd:element ref='no:E'/>"
        "</xsd:sequence></xsd:complexType>",

@@ -57,7 +57,8 @@ TEST(SchemaIncludeTest, AsksForTheLocationRelativeToTheSchemasDocument) {
   };
   const Case cases[] = {
       {"include", "<xsd:include schemaLocation='parts/common.xsd'/>", "parts/common.xsd from dir/main.wsdl"},
-      {"import", "<xsd:import namespace='urn:o' schemaLocation='http://h/o.xsd'/>", "http://h/o.xsd from dir/main.wsdl"},
+      {"import", "<xsd:import namespace='urn:o' schemaLocation='http://h/o.xsd'/>",
+       "http://h/o.xsd from dir/main.wsdl"},
       {"non-ASCII location", "<xsd:include schemaLocation='d\xC3\xA9j\xC3\xA0.xsd'/>",
        "d\xC3\xA9j\xC3\xA0.xsd from dir/main.wsdl"},
   };
@@ -129,12 +130,13 @@ TEST(SchemaIncludeTest, IncludedDeclarationsJoinTheSchemaAndTheFirstOfANameStays
   store.documents["inc.xsd"] = kIncludedSchema;
   const MemoryLoader loader(store, "");
   TypesRoot root;
-  Parse(root, OneSchema("<xsd:complexType name='Early'><xsd:sequence><xsd:element name='fromMain'/>"
-                        "</xsd:sequence></xsd:complexType>"
-                        "<xsd:include schemaLocation='inc.xsd'/>"
-                        "<xsd:complexType name='Late'><xsd:sequence><xsd:element name='fromMain'/>"
-                        "</xsd:sequence></xsd:complexType>"
-                        "<xsd:element name='Shared' type='xsd:string'/>"),
+  Parse(root,
+        OneSchema("<xsd:complexType name='Early'><xsd:sequence><xsd:element name='fromMain'/>"
+                  "</xsd:sequence></xsd:complexType>"
+                  "<xsd:include schemaLocation='inc.xsd'/>"
+                  "<xsd:complexType name='Late'><xsd:sequence><xsd:element name='fromMain'/>"
+                  "</xsd:sequence></xsd:complexType>"
+                  "<xsd:element name='Shared' type='xsd:string'/>"),
         &loader);
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   // Declared before the include: kept. Declared after it: the included one was first.
@@ -176,8 +178,7 @@ TEST(SchemaIncludeTest, IncludesNestAndEachLevelResolvesAgainstItsOwnDocument) {
   const SchemaRecord& schema = *root.types.Schemas().FindSchema(u"urn:t");
   EXPECT_NE(schema.FindElement(u"First"), nullptr);
   EXPECT_NE(schema.FindElement(u"Second"), nullptr);
-  EXPECT_EQ(store.requests,
-            (std::vector<std::string>{"a/first.xsd from main.wsdl", "second.xsd from a/first.xsd"}));
+  EXPECT_EQ(store.requests, (std::vector<std::string>{"a/first.xsd from main.wsdl", "second.xsd from a/first.xsd"}));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST(SchemaLookupTest, FindSchemaFallsBackToTheFirstSchemaInNamespaceOrder) {
     const char16_t* asked;
     const char* found;
   };
-  const Case cases[] = {{u"urn:C", "urn:C"}, {u"urn:B", "urn:B"}, {u"urn:A", "urn:B"}, {u"", "urn:B"},
-                        {u"URN:C", "urn:B"}};
+  const Case cases[] = {
+      {u"urn:C", "urn:C"}, {u"urn:B", "urn:B"}, {u"urn:A", "urn:B"}, {u"", "urn:B"}, {u"URN:C", "urn:B"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.asked));
     const SchemaRecord* schema = set.FindSchema(c.asked);
@@ -88,8 +88,9 @@ TEST(SchemaLookupTest, MergeDeclarationsTakesOverOnlyNamesNotYetPresent) {
                              "</xsd:sequence></xsd:complexType><xsd:element name='Kept' type='xsd:int'/>"));
   TypesRoot loaded;
   Parse(loaded, InTypes(SchemaText("urn:z", "<xsd:simpleType name='Last'/><xsd:element name='Kept'/>") +
-                        SchemaText("urn:a", "<xsd:complexType name='Shared'/><xsd:complexType name='Extra'/>"
-                                            "<xsd:element name='Fresh'/>")));
+                        SchemaText("urn:a",
+                                   "<xsd:complexType name='Shared'/><xsd:complexType name='Extra'/>"
+                                   "<xsd:element name='Fresh'/>")));
   SchemaRecord& target = *including.types.Schemas().schemas.at(u"urn:t");
   const ComplexTypeDecl* extra = loaded.types.Schemas().schemas.at(u"urn:a")->FindComplexType(u"Extra");
   target.MergeDeclarations(loaded.types.Schemas());

@@ -92,11 +92,12 @@ TEST(SchemaReadingTest, AttributeKeysAreTriedIn2001Then1999Then2000Order) {
   // A 1999 element whose qualified attribute carries the key that an unqualified name
   // attribute of a 2001 element would have: the 2001 key is tried first and wins.
   TypesRoot root;
-  Parse(root, "<types xmlns:s='http://www.w3.org/1999/XMLSchema' xmlns:n='http://www.w3.org/2001/XMLSchema'>"
-              "<s:schema targetNamespace='urn:t'>"
-              "<s:element name='plain' type='s:int'/>"
-              "<s:element name='shadowed' n:elementname='winner'/>"
-              "</s:schema></types>");
+  Parse(root,
+        "<types xmlns:s='http://www.w3.org/1999/XMLSchema' xmlns:n='http://www.w3.org/2001/XMLSchema'>"
+        "<s:schema targetNamespace='urn:t'>"
+        "<s:element name='plain' type='s:int'/>"
+        "<s:element name='shadowed' n:elementname='winner'/>"
+        "</s:schema></types>");
   const SchemaRecord& schema = OnlySchema(root);
   EXPECT_NE(schema.FindElement(u"plain"), nullptr);
   EXPECT_NE(schema.FindElement(u"winner"), nullptr);
@@ -161,14 +162,18 @@ TEST(SchemaReadingTest, ModelGroupsFillTheTypesGroupButChoiceAndAllInsideAGroupA
     const char* flattened;
   };
   const Case cases[] = {
-      {"choice in sequence", "<xsd:sequence><xsd:element name='a'/>"
-                             "<xsd:choice><xsd:element name='x'/><xsd:sequence><xsd:element name='y'/>"
-                             "</xsd:sequence></xsd:choice></xsd:sequence>", "a"},
+      {"choice in sequence",
+       "<xsd:sequence><xsd:element name='a'/>"
+       "<xsd:choice><xsd:element name='x'/><xsd:sequence><xsd:element name='y'/>"
+       "</xsd:sequence></xsd:choice></xsd:sequence>",
+       "a"},
       {"all in sequence", "<xsd:sequence><xsd:all><xsd:element name='x'/></xsd:all></xsd:sequence>", ""},
       {"choice directly", "<xsd:choice><xsd:element name='a'/><xsd:element name='b'/></xsd:choice>", "ab"},
       {"all directly", "<xsd:all><xsd:element name='a'/></xsd:all>", "a"},
-      {"sequence then choice", "<xsd:sequence><xsd:element name='a'/></xsd:sequence>"
-                               "<xsd:choice><xsd:element name='b'/></xsd:choice>", "ab"},
+      {"sequence then choice",
+       "<xsd:sequence><xsd:element name='a'/></xsd:sequence>"
+       "<xsd:choice><xsd:element name='b'/></xsd:choice>",
+       "ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -265,13 +270,12 @@ TEST(SchemaReadingTest, GlobalElementWithoutTypeTakesItsOwnNamespaceAndAnonymous
 
 TEST(SchemaReadingTest, ContentModelsAndTheirDerivations) {
   TypesRoot root;
-  Parse(root, OneSchema(
-                  "<xsd:complexType name='Ext' base='tns:Root'><xsd:complexContent>"
-                  " <xsd:extension base='tns:Base'><xsd:sequence><xsd:element name='more'/></xsd:sequence>"
-                  " <xsd:attribute name='flag'/></xsd:extension></xsd:complexContent></xsd:complexType>"
-                  "<xsd:complexType name='Txt'><xsd:simpleContent><xsd:restriction base='xsd:string'/>"
-                  "</xsd:simpleContent></xsd:complexType>"
-                  "<xsd:complexType name='Plain'/>"));
+  Parse(root, OneSchema("<xsd:complexType name='Ext' base='tns:Root'><xsd:complexContent>"
+                        " <xsd:extension base='tns:Base'><xsd:sequence><xsd:element name='more'/></xsd:sequence>"
+                        " <xsd:attribute name='flag'/></xsd:extension></xsd:complexContent></xsd:complexType>"
+                        "<xsd:complexType name='Txt'><xsd:simpleContent><xsd:restriction base='xsd:string'/>"
+                        "</xsd:simpleContent></xsd:complexType>"
+                        "<xsd:complexType name='Plain'/>"));
   const SchemaRecord& schema = OnlySchema(root);
   const ComplexTypeDecl& ext = *schema.FindComplexType(u"Ext");
   EXPECT_EQ(U8(ext.baseName), "Root");
@@ -376,8 +380,9 @@ TEST(SchemaReadingTest, UnknownConstructsAndForeignNamespacesAreSkipped) {
 TEST(SchemaReadingTest, StandAloneSchemaDocumentIsEnteredByItsNamespace) {
   TypesRoot root;
   root.types.SetLocation("dir/types.xsd");
-  Parse(root, "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:s'>"
-              "<xsd:element name='E' type='xsd:int'/></xsd:schema>");
+  Parse(root,
+        "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:s'>"
+        "<xsd:element name='E' type='xsd:int'/></xsd:schema>");
   const SchemaRecord& schema = OnlySchema(root);
   EXPECT_EQ(U8(schema.targetNamespace), "urn:s");
   EXPECT_EQ(U8(schema.GetNamespace()), "http://www.w3.org/2001/XMLSchema");

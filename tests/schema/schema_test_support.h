@@ -38,8 +38,7 @@ inline void Parse(TypesRoot& root, std::string_view document, const ReferenceLoa
 // A `types` element in no namespace holding the schema text, which declares the xsd
 // prefix (2001) and tns (urn:t).
 inline std::string InTypes(std::string_view schemas) {
-  return "<types xmlns:xsd='http://www.w3.org/2001/XMLSchema' xmlns:tns='urn:t'>" + std::string(schemas) +
-         "</types>";
+  return "<types xmlns:xsd='http://www.w3.org/2001/XMLSchema' xmlns:tns='urn:t'>" + std::string(schemas) + "</types>";
 }
 
 // One 2001 schema with target namespace urn:t around the declarations.

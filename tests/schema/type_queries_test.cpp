@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "schema/schema_records.h"
 #include "base/limits.h"
+#include "schema/schema_records.h"
 #include "schema/type_queries.h"
 #include "schema_test_support.h"
 
@@ -83,10 +83,10 @@ TEST(TypeQueriesTest, ComplexBaseTypeOfNamedDeclarations) {
        "</xsd:sequence></xsd:complexType></xsd:element>",
        u"E", u"urn:t", Shape("Struct")},
       {"element with a named type", "<xsd:element name='E' type='tns:Row'/>", u"E", u"urn:t", "{urn:t}Row"},
-      {"element asked in another namespace is not found", "<xsd:element name='E' type='tns:Row'/>", u"E",
-       u"urn:other", "{urn:other}E"},
-      {"simple type", "<xsd:simpleType name='S'><xsd:restriction base='xsd:short'/></xsd:simpleType>", u"S",
-       u"urn:t", Xsd("short")},
+      {"element asked in another namespace is not found", "<xsd:element name='E' type='tns:Row'/>", u"E", u"urn:other",
+       "{urn:other}E"},
+      {"simple type", "<xsd:simpleType name='S'><xsd:restriction base='xsd:short'/></xsd:simpleType>", u"S", u"urn:t",
+       Xsd("short")},
       {"unknown name echoes", "<xsd:complexType name='T'/>", u"Nothing", u"urn:elsewhere", "{urn:elsewhere}Nothing"},
   };
   for (const auto& c : cases) {
@@ -135,8 +135,7 @@ TEST(TypeQueriesTest, ArrayItemType) {
            "<xsd:element name='Item'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
            "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>",
        u"T", Shape("Item")},
-      {"reference to a missing element", Sequence("<xsd:element ref='tns:Item' maxOccurs='unbounded'/>"), u"T",
-       "none"},
+      {"reference to a missing element", Sequence("<xsd:element ref='tns:Item' maxOccurs='unbounded'/>"), u"T", "none"},
       {"wildcard", Sequence("<xsd:any maxOccurs='unbounded'/>"), u"T", Xsd("string")},
       {"no particle", "<xsd:complexType name='T'/>", u"T", "none"},
       {"content model without arrayType",
@@ -166,8 +165,9 @@ TEST(TypeQueriesTest, ArrayDimensions) {
     std::optional<std::int32_t> dims;
   };
   const auto encoded = [](const char* arrayType) {
-    return std::string("<xsd:complexType name='A'><xsd:complexContent><xsd:restriction base='soapenc:Array'>"
-                       "<xsd:attribute ref='soapenc:arrayType' wsdl:arrayType='") +
+    return std::string(
+               "<xsd:complexType name='A'><xsd:complexContent><xsd:restriction base='soapenc:Array'>"
+               "<xsd:attribute ref='soapenc:arrayType' wsdl:arrayType='") +
            arrayType + "'/></xsd:restriction></xsd:complexContent></xsd:complexType>";
   };
   const Case cases[] = {
@@ -292,22 +292,22 @@ TEST(TypeQueriesTest, IsSimpleType) {
 
 TEST(TypeQueriesTest, WrapperMemberSearchesElementsThenWildcardsThenAttributes) {
   TypesRoot root;
-  const SchemaSet& set = Read(
-      root,
-      "<xsd:element name='W'><xsd:complexType><xsd:sequence>"
-      "<xsd:element name='m' maxOccurs='1'/><xsd:element name='list' maxOccurs='unbounded'/>"
-      "<xsd:element ref='other:Ref' maxOccurs='unbounded'/>"
-      "<xsd:any maxOccurs='unbounded'/><xsd:any id='m' maxOccurs='unbounded'/>"
-      "<xsd:any id='w' maxOccurs='unbounded'/>"
-      "</xsd:sequence><xsd:attribute name='m'/><xsd:attribute name='w'/><xsd:attribute name='attr'/>"
-      "</xsd:complexType></xsd:element>"
-      "<xsd:element name='R'><xsd:complexType><xsd:complexContent><xsd:restriction base='soapenc:Array'>"
-      "<xsd:sequence><xsd:element name='item' maxOccurs='unbounded'/></xsd:sequence>"
-      "</xsd:restriction></xsd:complexContent><xsd:sequence><xsd:element name='own'/></xsd:sequence>"
-      "</xsd:complexType></xsd:element>"
-      "<xsd:element name='Typed' type='tns:X'/>"
-      "<xsd:element name='Hidden'><xsd:complexType><xsd:sequence><xsd:element name='m'/></xsd:sequence>"
-      "</xsd:complexType></xsd:element><xsd:complexType name='Hidden'/>");
+  const SchemaSet& set =
+      Read(root,
+           "<xsd:element name='W'><xsd:complexType><xsd:sequence>"
+           "<xsd:element name='m' maxOccurs='1'/><xsd:element name='list' maxOccurs='unbounded'/>"
+           "<xsd:element ref='other:Ref' maxOccurs='unbounded'/>"
+           "<xsd:any maxOccurs='unbounded'/><xsd:any id='m' maxOccurs='unbounded'/>"
+           "<xsd:any id='w' maxOccurs='unbounded'/>"
+           "</xsd:sequence><xsd:attribute name='m'/><xsd:attribute name='w'/><xsd:attribute name='attr'/>"
+           "</xsd:complexType></xsd:element>"
+           "<xsd:element name='R'><xsd:complexType><xsd:complexContent><xsd:restriction base='soapenc:Array'>"
+           "<xsd:sequence><xsd:element name='item' maxOccurs='unbounded'/></xsd:sequence>"
+           "</xsd:restriction></xsd:complexContent><xsd:sequence><xsd:element name='own'/></xsd:sequence>"
+           "</xsd:complexType></xsd:element>"
+           "<xsd:element name='Typed' type='tns:X'/>"
+           "<xsd:element name='Hidden'><xsd:complexType><xsd:sequence><xsd:element name='m'/></xsd:sequence>"
+           "</xsd:complexType></xsd:element><xsd:complexType name='Hidden'/>");
   struct Case {
     const char* label;
     const char16_t* member;
@@ -349,8 +349,7 @@ TEST(TypeQueriesTest, IsEmptyComplexType) {
   const Case cases[] = {
       {"nothing inside", "<xsd:complexType name='T'/>", u"T", u"urn:t", true},
       {"empty sequence", "<xsd:complexType name='T'><xsd:sequence/></xsd:complexType>", u"T", u"urn:t", true},
-      {"one attribute", "<xsd:complexType name='T'><xsd:attribute name='a'/></xsd:complexType>", u"T", u"urn:t",
-       false},
+      {"one attribute", "<xsd:complexType name='T'><xsd:attribute name='a'/></xsd:complexType>", u"T", u"urn:t", false},
       {"one member", Sequence("<xsd:element name='a'/>"), u"T", u"urn:t", false},
       {"one wildcard", Sequence("<xsd:any/>"), u"T", u"urn:t", false},
       {"empty restriction",
@@ -370,10 +369,10 @@ TEST(TypeQueriesTest, IsEmptyComplexType) {
        "<xsd:complexType name='T'><xsd:complexContent><xsd:extension base='tns:B'/></xsd:complexContent>"
        "</xsd:complexType>",
        u"T", u"urn:t", false},
-      {"empty anonymous type of an element", "<xsd:element name='E'><xsd:complexType/></xsd:element>", u"E",
-       u"urn:t", true},
-      {"element found by name in the fallback schema", "<xsd:element name='E'><xsd:complexType/></xsd:element>",
-       u"E", u"urn:undeclared", true},
+      {"empty anonymous type of an element", "<xsd:element name='E'><xsd:complexType/></xsd:element>", u"E", u"urn:t",
+       true},
+      {"element found by name in the fallback schema", "<xsd:element name='E'><xsd:complexType/></xsd:element>", u"E",
+       u"urn:undeclared", true},
       {"element without anonymous type", "<xsd:element name='E' type='tns:T'/>", u"E", u"urn:t", false},
       {"empty name", "<xsd:complexType name='T'/>", u"", u"urn:t", false},
       {"XML Schema namespace", "<xsd:complexType name='T'/>", u"T", u"http://www.w3.org/1999/XMLSchema", false},
@@ -415,46 +414,46 @@ TEST(TypeQueriesTest, NormalizeNamespace) {
 
 TEST(TypeQueriesTest, UnwrapElement) {
   TypesRoot root;
-  const SchemaSet& set = Read(
-      root,
-      "<xsd:complexType name='Row'/>"
-      "<xsd:element name='Row' type='xsd:int'/>"
-      "<xsd:element name='Typed' type='tns:Row'/>"
-      "<xsd:element name='Pair'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
-      "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='NoParticle'><xsd:complexType/></xsd:element>"
-      // The member's own occurrence does not count; its anonymous type makes the array.
-      "<xsd:element name='Unbounded'><xsd:complexType><xsd:sequence>"
-      "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>"
-      "</xsd:element>"
-      "<xsd:element name='Ints'><xsd:complexType><xsd:sequence><xsd:element name='list'><xsd:complexType>"
-      "<xsd:sequence><xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/></xsd:sequence>"
-      "</xsd:complexType></xsd:element></xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='Plain' type='xsd:short'/>"
-      "<xsd:element name='Plains'><xsd:complexType><xsd:sequence><xsd:element name='list'><xsd:complexType>"
-      "<xsd:sequence><xsd:element name='p' type='tns:Plain' maxOccurs='unbounded'/></xsd:sequence>"
-      "</xsd:complexType></xsd:element></xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='Wild'><xsd:complexType><xsd:sequence><xsd:any/></xsd:sequence></xsd:complexType>"
-      "</xsd:element>"
-      "<xsd:element name='Attr'><xsd:complexType><xsd:attribute name='a' type='xsd:int'/></xsd:complexType>"
-      "</xsd:element>"
-      "<xsd:element name='RefInts'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Ints'/>"
-      "</xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='RefPair'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Pair'/>"
-      "</xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='Rows'><xsd:complexType><xsd:sequence>"
-      "<xsd:element name='row' maxOccurs='unbounded'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
-      "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>"
-      "</xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='Chain'><xsd:complexType><xsd:sequence>"
-      "<xsd:element name='c' type='tns:Ints' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>"
-      "</xsd:element>"
-      "<xsd:element name='Ints2'><xsd:complexType><xsd:sequence><xsd:element name='x' type='tns:Pair'/>"
-      "</xsd:sequence></xsd:complexType></xsd:element>"
-      "<xsd:element name='Code'><xsd:simpleType><xsd:restriction base='xsd:token'/></xsd:simpleType>"
-      "</xsd:element>"
-      "<xsd:element name='Loop'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Loop'/></xsd:sequence>"
-      "</xsd:complexType></xsd:element>");
+  const SchemaSet& set =
+      Read(root,
+           "<xsd:complexType name='Row'/>"
+           "<xsd:element name='Row' type='xsd:int'/>"
+           "<xsd:element name='Typed' type='tns:Row'/>"
+           "<xsd:element name='Pair'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
+           "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='NoParticle'><xsd:complexType/></xsd:element>"
+           // The member's own occurrence does not count; its anonymous type makes the array.
+           "<xsd:element name='Unbounded'><xsd:complexType><xsd:sequence>"
+           "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>"
+           "</xsd:element>"
+           "<xsd:element name='Ints'><xsd:complexType><xsd:sequence><xsd:element name='list'><xsd:complexType>"
+           "<xsd:sequence><xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/></xsd:sequence>"
+           "</xsd:complexType></xsd:element></xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='Plain' type='xsd:short'/>"
+           "<xsd:element name='Plains'><xsd:complexType><xsd:sequence><xsd:element name='list'><xsd:complexType>"
+           "<xsd:sequence><xsd:element name='p' type='tns:Plain' maxOccurs='unbounded'/></xsd:sequence>"
+           "</xsd:complexType></xsd:element></xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='Wild'><xsd:complexType><xsd:sequence><xsd:any/></xsd:sequence></xsd:complexType>"
+           "</xsd:element>"
+           "<xsd:element name='Attr'><xsd:complexType><xsd:attribute name='a' type='xsd:int'/></xsd:complexType>"
+           "</xsd:element>"
+           "<xsd:element name='RefInts'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Ints'/>"
+           "</xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='RefPair'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Pair'/>"
+           "</xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='Rows'><xsd:complexType><xsd:sequence>"
+           "<xsd:element name='row' maxOccurs='unbounded'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
+           "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>"
+           "</xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='Chain'><xsd:complexType><xsd:sequence>"
+           "<xsd:element name='c' type='tns:Ints' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>"
+           "</xsd:element>"
+           "<xsd:element name='Ints2'><xsd:complexType><xsd:sequence><xsd:element name='x' type='tns:Pair'/>"
+           "</xsd:sequence></xsd:complexType></xsd:element>"
+           "<xsd:element name='Code'><xsd:simpleType><xsd:restriction base='xsd:token'/></xsd:simpleType>"
+           "</xsd:element>"
+           "<xsd:element name='Loop'><xsd:complexType><xsd:sequence><xsd:element ref='tns:Loop'/></xsd:sequence>"
+           "</xsd:complexType></xsd:element>");
   struct Case {
     const char16_t* name;
     const char16_t* ns;
@@ -502,8 +501,11 @@ TEST(TypeQueriesTest, UnwrapElement) {
 std::string ReferenceChain(std::size_t length) {
   std::string declarations;
   for (std::size_t i = 0; i + 1 < length; ++i) {
-    declarations += "<xsd:element name='E" + std::to_string(i) + "'><xsd:complexType><xsd:sequence>"
-                    "<xsd:element ref='tns:E" + std::to_string(i + 1) + "'/></xsd:sequence></xsd:complexType>"
+    declarations += "<xsd:element name='E" + std::to_string(i) +
+                    "'><xsd:complexType><xsd:sequence>"
+                    "<xsd:element ref='tns:E" +
+                    std::to_string(i + 1) +
+                    "'/></xsd:sequence></xsd:complexType>"
                     "</xsd:element>";
   }
   return declarations + "<xsd:element name='E" + std::to_string(length - 1) + "' type='xsd:double'/>";
@@ -557,8 +559,8 @@ TEST(TypeQueriesTest, DerivationChainsWithinTheLimit) {
        false},
       {"restrictions at the limit", DerivationChain(kMaxTypeChainLinks, "complexContent", "restriction"), true},
       {"restrictions, 20000", DerivationChain(20000, "complexContent", "restriction"), false},
-      {"simple content restrictions one past",
-       DerivationChain(kMaxTypeChainLinks + 1, "simpleContent", "restriction"), false},
+      {"simple content restrictions one past", DerivationChain(kMaxTypeChainLinks + 1, "simpleContent", "restriction"),
+       false},
       {"a cycle ends where it comes back",
        "<xsd:complexType name='D0'><xsd:complexContent><xsd:extension base='tns:D1'/></xsd:complexContent>"
        "</xsd:complexType><xsd:complexType name='D1'><xsd:complexContent><xsd:restriction base='tns:D0'/>"
@@ -588,7 +590,8 @@ TEST(TypeQueriesTest, QueriesOnLongChainsAnswerOneStep) {
   // at once.
   constexpr std::size_t kLength = 20000;
   TypesRoot root;
-  const SchemaSet& set = Read(root, DerivationChain(kLength, "complexContent", "restriction") + ReferenceChain(kLength));
+  const SchemaSet& set =
+      Read(root, DerivationChain(kLength, "complexContent", "restriction") + ReferenceChain(kLength));
   EXPECT_EQ(Text(ComplexBaseTypeOf(set, {u"urn:t", u"D0"}).type), "{urn:t}D1");
   EXPECT_EQ(Text(ComplexBaseTypeOf(set, {u"urn:t", u"E0"}).type), "{urn:t}E1");
   EXPECT_EQ(Text(HeaderElementType(set, {u"urn:t", u"E0"})), "{urn:t}E1");
@@ -629,8 +632,7 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
   const SchemaSet& set = Read(root, kNested);
   const SchemaRecord& schema = *set.FindSchema(u"urn:t");
   const std::vector<std::u16string> expected = {
-      u"Derived",  u"Outer",           u"E",      u"Derived__more", u"Outer__b",
-      u"Outer__b__c", u"Outer__w",     u"Outer__w__row", u"E__d",
+      u"Derived", u"Outer", u"E", u"Derived__more", u"Outer__b", u"Outer__b__c", u"Outer__w", u"Outer__w__row", u"E__d",
   };
   EXPECT_EQ(StructureTypeNames(schema), expected);
 
@@ -648,6 +650,7 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
     const char16_t* name;
     const ComplexTypeDecl* type;
   };
+  // clang-format off
   const Case cases[] = {
       {u"Outer", &outer},       {u"Outer__b", &b},       {u"Outer__b__c", &c},  {u"Outer__w", &w},
       {u"Outer__w__row", &row}, {u"E", &e},              {u"E__d", &d},         {u"Derived", &derived},
@@ -657,6 +660,7 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
       {u"Outer__id", nullptr},  {u"Outer__nothing", nullptr}, {u"Outer__b__c__p", nullptr},
       {u"Nothing", nullptr},    {u"Single__s", nullptr},
   };
+  // clang-format on
   for (const auto& c2 : cases) {
     SCOPED_TRACE(U8(c2.name));
     EXPECT_EQ(FindStructure(set, {u"urn:t", c2.name}), c2.type);
@@ -670,11 +674,11 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
 
 TEST(TypeQueriesTest, NestedLookupTakesTheLastMemberOfTheName) {
   TypesRoot root;
-  const SchemaSet& set = Read(
-      root, Sequence("<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='first'/>"
-                     "<xsd:element name='one'/></xsd:sequence></xsd:complexType></xsd:element>"
-                     "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='second'/>"
-                     "<xsd:element name='two'/></xsd:sequence></xsd:complexType></xsd:element>"));
+  const SchemaSet& set =
+      Read(root, Sequence("<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='first'/>"
+                          "<xsd:element name='one'/></xsd:sequence></xsd:complexType></xsd:element>"
+                          "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='second'/>"
+                          "<xsd:element name='two'/></xsd:sequence></xsd:complexType></xsd:element>"));
   const SchemaRecord& schema = *set.FindSchema(u"urn:t");
   EXPECT_EQ(StructureTypeNames(schema), (std::vector<std::u16string>{u"T", u"T__m", u"T__m"}));
   const ComplexTypeDecl* found = FindStructure(set, {u"urn:t", u"T__m"});
@@ -693,21 +697,21 @@ TEST(TypeQueriesTest, ArrayItemDefinition) {
     bool soapEncoded;
   };
   const auto encoded = [](const char* arrayType, const char* group) {
-    return std::string("<xsd:complexType name='A'><xsd:complexContent><xsd:restriction base='soapenc:Array'>") +
-           group + "<xsd:attribute ref='soapenc:arrayType' wsdl:arrayType='" + arrayType +
+    return std::string("<xsd:complexType name='A'><xsd:complexContent><xsd:restriction base='soapenc:Array'>") + group +
+           "<xsd:attribute ref='soapenc:arrayType' wsdl:arrayType='" + arrayType +
            "'/></xsd:restriction></xsd:complexContent></xsd:complexType>";
   };
   const Case cases[] = {
-      {"own member", Sequence("<xsd:element name='item' type='xsd:int' maxOccurs='unbounded'/>"), u"T", true,
-       "{}item", false, false},
+      {"own member", Sequence("<xsd:element name='item' type='xsd:int' maxOccurs='unbounded'/>"), u"T", true, "{}item",
+       false, false},
       {"referenced member", Sequence("<xsd:element ref='other:Item' maxOccurs='unbounded'/>"), u"T", true,
        "{urn:other}Item", true, false},
       {"wildcard with id and namespace", Sequence("<xsd:any id='entry' namespace='urn:x'/>"), u"T", true,
        "{urn:x}entry", false, false},
       {"wildcard without id", Sequence("<xsd:any/>"), u"T", true, "{}any", false, false},
       {"no particle", "<xsd:complexType name='T'/>", u"T", false, "", false, false},
-      {"dimensions with a comma", encoded("xsd:string[,]", ""), u"A", true, "{" + std::string(kXsd) + "},",
-       false, true},
+      {"dimensions with a comma", encoded("xsd:string[,]", ""), u"A", true, "{" + std::string(kXsd) + "},", false,
+       true},
       {"one dimension and no group", encoded("xsd:string[]", ""), u"A", true, "{} ", false, true},
       {"one dimension and a restriction group",
        encoded("xsd:string[]", "<xsd:sequence><xsd:element name='a'/><xsd:element ref='other:b'/></xsd:sequence>"),

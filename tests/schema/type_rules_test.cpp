@@ -26,6 +26,7 @@ TEST(SchemaTypeRulesTest, ParticleCountAddsFlattenedElementsWildcardsAndAttribut
     const char* content;
     std::size_t count;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty", "", 0},
       {"two elements", "<xsd:sequence><xsd:element name='a'/><xsd:element name='b'/></xsd:sequence>", 2},
@@ -37,20 +38,23 @@ TEST(SchemaTypeRulesTest, ParticleCountAddsFlattenedElementsWildcardsAndAttribut
                                        "<xsd:element name='a'/></xsd:sequence></xsd:extension>"
                                        "</xsd:complexContent>", 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    const SchemaRecord& schema = Read(root, std::string("<xsd:complexType name='T'>") + c.content + "</xsd:complexType>");
+    const SchemaRecord& schema =
+        Read(root, std::string("<xsd:complexType name='T'>") + c.content + "</xsd:complexType>");
     EXPECT_EQ(ParticleCount(*schema.FindComplexType(u"T")), c.count);
   }
 }
 
 TEST(SchemaTypeRulesTest, SimpleTypeBasePrefersItsOwnBase) {
   TypesRoot root;
-  const SchemaRecord& schema = Read(root, "<xsd:simpleType name='Own' base='xsd:int'><xsd:restriction "
-                                          "base='xsd:string'/></xsd:simpleType>"
-                                          "<xsd:simpleType name='Restricted'><xsd:restriction base='tns:Code'/>"
-                                          "</xsd:simpleType><xsd:simpleType name='None'/>");
+  const SchemaRecord& schema = Read(root,
+                                    "<xsd:simpleType name='Own' base='xsd:int'><xsd:restriction "
+                                    "base='xsd:string'/></xsd:simpleType>"
+                                    "<xsd:simpleType name='Restricted'><xsd:restriction base='tns:Code'/>"
+                                    "</xsd:simpleType><xsd:simpleType name='None'/>");
   EXPECT_EQ(Text(SimpleTypeBase(*schema.FindSimpleType(u"Own"))), std::string("{") + kXsd + "}int");
   EXPECT_EQ(Text(SimpleTypeBase(*schema.FindSimpleType(u"Restricted"))), "{urn:t}Code");
   EXPECT_EQ(Text(SimpleTypeBase(*schema.FindSimpleType(u"None"))), "{}");
@@ -69,30 +73,37 @@ TEST(SchemaTypeRulesTest, ElementShape) {
   const Case cases[] = {
       {"named type", "<xsd:element name='E' type='tns:T'/>", "{urn:t}T", false, false},
       {"no type at all", "<xsd:element name='E'/>", "{urn:t}", false, false},
-      {"two members", "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
-                      "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>",
+      {"two members",
+       "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
+       "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>",
        "E", false, true},
-      {"extension", "<xsd:element name='E'><xsd:complexType><xsd:complexContent><xsd:extension base='tns:B'/>"
-                    "</xsd:complexContent></xsd:complexType></xsd:element>",
+      {"extension",
+       "<xsd:element name='E'><xsd:complexType><xsd:complexContent><xsd:extension base='tns:B'/>"
+       "</xsd:complexContent></xsd:complexType></xsd:element>",
        "E", false, true},
-      {"one unbounded member", "<xsd:element name='E'><xsd:complexType><xsd:sequence>"
-                               "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/>"
-                               "</xsd:sequence></xsd:complexType></xsd:element>",
+      {"one unbounded member",
+       "<xsd:element name='E'><xsd:complexType><xsd:sequence>"
+       "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/>"
+       "</xsd:sequence></xsd:complexType></xsd:element>",
        "int", true, false},
-      {"one member", "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:element name='i' type='tns:R'/>"
-                     "</xsd:sequence></xsd:complexType></xsd:element>",
+      {"one member",
+       "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:element name='i' type='tns:R'/>"
+       "</xsd:sequence></xsd:complexType></xsd:element>",
        "{urn:t}R", false, false},
-      {"one wildcard", "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:any maxOccurs='unbounded'/>"
-                       "</xsd:sequence></xsd:complexType></xsd:element>",
+      {"one wildcard",
+       "<xsd:element name='E'><xsd:complexType><xsd:sequence><xsd:any maxOccurs='unbounded'/>"
+       "</xsd:sequence></xsd:complexType></xsd:element>",
        "string", true, false},
-      {"one attribute", "<xsd:element name='E'><xsd:complexType><xsd:attribute name='a' type='xsd:int'/>"
-                        "</xsd:complexType></xsd:element>",
+      {"one attribute",
+       "<xsd:element name='E'><xsd:complexType><xsd:attribute name='a' type='xsd:int'/>"
+       "</xsd:complexType></xsd:element>",
        "int", false, false},
-      {"later anonymous type overwrites", "<xsd:element name='E'><xsd:complexType><xsd:sequence>"
-                                          "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/>"
-                                          "</xsd:sequence></xsd:complexType><xsd:complexType><xsd:sequence>"
-                                          "<xsd:element name='j' type='xsd:long'/></xsd:sequence>"
-                                          "</xsd:complexType></xsd:element>",
+      {"later anonymous type overwrites",
+       "<xsd:element name='E'><xsd:complexType><xsd:sequence>"
+       "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/>"
+       "</xsd:sequence></xsd:complexType><xsd:complexType><xsd:sequence>"
+       "<xsd:element name='j' type='xsd:long'/></xsd:sequence>"
+       "</xsd:complexType></xsd:element>",
        "long", false, false},
   };
   for (const auto& c : cases) {
@@ -101,8 +112,10 @@ TEST(SchemaTypeRulesTest, ElementShape) {
     const SchemaRecord& schema = Read(root, c.element);
     const ElementShapeResult result = ElementShape(*schema.FindElement(u"E"));
     std::string expected = c.type;
-    if (expected == "E") expected = shape + "E";
-    else if (expected[0] != '{') expected = xsd + expected;
+    if (expected == "E")
+      expected = shape + "E";
+    else if (expected[0] != '{')
+      expected = xsd + expected;
     EXPECT_EQ(Text(result.type), expected);
     EXPECT_EQ(result.isArray, c.isArray);
     EXPECT_EQ(result.isStruct, c.isStruct);
@@ -126,8 +139,9 @@ TEST(SchemaTypeRulesTest, LocalElementShapeAndType) {
        "<xsd:element name='i' type='xsd:int' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>"
        "</xsd:element>",
        "{http://www.w3.org/2001/XMLSchema}int", true, false, "{http://www.w3.org/2001/XMLSchema}int"},
-      {"anonymous structure", "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
-                              "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>",
+      {"anonymous structure",
+       "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
+       "<xsd:element name='b'/></xsd:sequence></xsd:complexType></xsd:element>",
        "{}m", false, true, "{}P__m"},
       {"unbounded anonymous structure",
        "<xsd:element name='m' maxOccurs='unbounded'><xsd:complexType><xsd:sequence><xsd:element name='a'/>"
@@ -138,19 +152,21 @@ TEST(SchemaTypeRulesTest, LocalElementShapeAndType) {
        "<xsd:complexType><xsd:sequence><xsd:element name='a'/><xsd:element name='b'/></xsd:sequence>"
        "</xsd:complexType></xsd:element></xsd:sequence></xsd:complexType></xsd:element>",
        "{}row", true, true, "{}P__row"},
-      {"anonymous wildcard", "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:any/></xsd:sequence>"
-                             "</xsd:complexType></xsd:element>",
+      {"anonymous wildcard",
+       "<xsd:element name='m'><xsd:complexType><xsd:sequence><xsd:any/></xsd:sequence>"
+       "</xsd:complexType></xsd:element>",
        "{http://www.w3.org/2001/XMLSchema}string", false, false, "{http://www.w3.org/2001/XMLSchema}string"},
-      {"anonymous simple type", "<xsd:element name='m'><xsd:simpleType><xsd:restriction base='xsd:short'/>"
-                                "</xsd:simpleType></xsd:element>",
+      {"anonymous simple type",
+       "<xsd:element name='m'><xsd:simpleType><xsd:restriction base='xsd:short'/>"
+       "</xsd:simpleType></xsd:element>",
        "{http://www.w3.org/2001/XMLSchema}short", false, false, "{http://www.w3.org/2001/XMLSchema}short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    const SchemaRecord& schema =
-        Read(root, std::string("<xsd:complexType name='T'><xsd:sequence>") + c.member + "</xsd:sequence>"
-                                                                                       "</xsd:complexType>");
+    const SchemaRecord& schema = Read(root, std::string("<xsd:complexType name='T'><xsd:sequence>") + c.member +
+                                                "</xsd:sequence>"
+                                                "</xsd:complexType>");
     const LocalElementDecl& member = *schema.FindComplexType(u"T")->group.FlattenElements().at(0);
     const LocalElementShapeResult shape = LocalElementShape(member);
     EXPECT_EQ(Text(shape.type), c.shapeType);
@@ -190,15 +206,17 @@ TEST(SchemaTypeRulesTest, AttributeType) {
       {"named type", "<xsd:attribute name='a' type='xsd:int'/>", "{http://www.w3.org/2001/XMLSchema}int",
        "{http://www.w3.org/2001/XMLSchema}int"},
       {"anonymous complex type", "<xsd:attribute name='a'><xsd:complexType/></xsd:attribute>", "{}P__a", "{}a"},
-      {"anonymous simple type", "<xsd:attribute name='a'><xsd:simpleType><xsd:restriction base='xsd:byte'/>"
-                                "</xsd:simpleType></xsd:attribute>",
+      {"anonymous simple type",
+       "<xsd:attribute name='a'><xsd:simpleType><xsd:restriction base='xsd:byte'/>"
+       "</xsd:simpleType></xsd:attribute>",
        "{http://www.w3.org/2001/XMLSchema}byte", "{http://www.w3.org/2001/XMLSchema}byte"},
       {"nothing", "<xsd:attribute name='a'/>", "{}", "{}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TypesRoot root;
-    const SchemaRecord& schema = Read(root, std::string("<xsd:complexType name='T'>") + c.attribute + "</xsd:complexType>");
+    const SchemaRecord& schema =
+        Read(root, std::string("<xsd:complexType name='T'>") + c.attribute + "</xsd:complexType>");
     const AttributeDecl& attribute = *schema.FindComplexType(u"T")->attributes.at(0);
     EXPECT_EQ(Text(AttributeType(attribute, u"P")), c.withParent);
     EXPECT_EQ(Text(AttributeType(attribute)), c.withoutParent);

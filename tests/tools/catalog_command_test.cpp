@@ -47,7 +47,8 @@ TEST_F(CatalogCommandTest, AUserCatalogReadsARemoteImportFromLocalFiles) {
   EXPECT_EQ(without.status, 1);
   EXPECT_NE(without.err.find("http://example.org/schemas/orders.xsd"), std::string::npos) << without.err;
 
-  const CommandRun text = Inspect("catalog/remote_import.wsdl", {{test::DataPath("catalog/catalog.xml")}, false}, false);
+  const CommandRun text =
+      Inspect("catalog/remote_import.wsdl", {{test::DataPath("catalog/catalog.xml")}, false}, false);
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("read through a catalog:\n  http://example.org/schemas/orders.xsd -> " +
                           test::FileLocation(test::DataPath("catalog/schemas/orders.xsd")) + "\n"),
@@ -116,7 +117,11 @@ TEST(CatalogOptionsTest, TheFilesOfTheOptionsComeBeforeThoseOfTheEnvironment) {
   const ListCase cases[] = {
       {"nothing", {}, false, nullptr, {}},
       {"options only", {"a.xml", "b.xml"}, false, nullptr, {"a.xml", "b.xml"}},
-      {"environment split at blanks", {}, false, "  /etc/xml/catalog\tfile:///opt/c.xml  ", {"/etc/xml/catalog", "file:///opt/c.xml"}},
+      {"environment split at blanks",
+       {},
+       false,
+       "  /etc/xml/catalog\tfile:///opt/c.xml  ",
+       {"/etc/xml/catalog", "file:///opt/c.xml"}},
       {"options first", {"a.xml"}, false, "e.xml", {"a.xml", "e.xml"}},
       {"an empty variable", {"a.xml"}, false, "", {"a.xml"}},
       {"--no-catalog turns the variable off", {"a.xml"}, true, "e.xml", {"a.xml"}},

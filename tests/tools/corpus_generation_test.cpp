@@ -9,8 +9,8 @@
 #include <map>
 
 #include "base/fault.h"
-#include "component/wsdl_client.h"
 #include "base/utf8.h"
+#include "component/wsdl_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fault.h"
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "inspect_command.h"
-#include "base/utf8.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"

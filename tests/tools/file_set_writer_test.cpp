@@ -45,9 +45,8 @@ TEST(FileSetWriterTest, WritesEveryFileAndReplacesEarlierOnes) {
       WriteFileSet(folder, {{"a.txt", "new a"}, {"empty.txt", ""}, {"bin.dat", binary}, {"caf\xC3\xA9.txt", "e"}});
   ASSERT_TRUE(outcome.Written()) << outcome.file << ": " << outcome.reason;
   EXPECT_TRUE(outcome.replaced.empty());
-  const std::map<std::string, std::string> expected = {{"a.txt", "new a"},     {"bin.dat", binary},
-                                                       {"caf\xC3\xA9.txt", "e"}, {"empty.txt", ""},
-                                                       {"old.txt", "old"}};
+  const std::map<std::string, std::string> expected = {
+      {"a.txt", "new a"}, {"bin.dat", binary}, {"caf\xC3\xA9.txt", "e"}, {"empty.txt", ""}, {"old.txt", "old"}};
   EXPECT_EQ(Listing(folder), expected);
   std::filesystem::remove_all(folder);
 }

@@ -69,7 +69,8 @@ std::string DescriptionWithTypes(const std::vector<std::string>& typeNames) {
 <definitions xmlns="http://schemas.xmlsoap.org/wsdl/" xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/"
              xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:x="urn:x" targetNamespace="urn:x">
   <types><xsd:schema targetNamespace="urn:x">
-)" + types + R"(</xsd:schema></types>
+)" + types +
+         R"(</xsd:schema></types>
   <message name="PingIn"><part name="text" type="xsd:string"/></message>
   <message name="PingOut"><part name="return" type="xsd:string"/></message>
   <portType name="PT"><operation name="Ping"><input message="x:PingIn"/><output message="x:PingOut"/></operation></portType>
@@ -130,7 +131,9 @@ TEST(GenerateCommandTest, FilesAreUtf8OrUtf16LittleEndianWithAMark) {
   const std::u16string text = u"a\u00e9\u20ac\U0001F600";
   EXPECT_EQ(EncodeFileText(text, FileEncoding::Utf8), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(EncodeFileText(u"\xD800x", FileEncoding::Utf8), "\xEF\xBF\xBDx");
-  EXPECT_EQ(EncodeFileText(u"a\u20ac", FileEncoding::Utf16Le), std::string("\xFF\xFE" "a\0\xAC\x20", 6));
+  EXPECT_EQ(EncodeFileText(u"a\u20ac", FileEncoding::Utf16Le), std::string("\xFF\xFE"
+                                                                           "a\0\xAC\x20",
+                                                                           6));
 }
 
 TEST(GenerateCommandTest, TellsWhatIsWrong) {
@@ -143,7 +146,8 @@ TEST(GenerateCommandTest, TellsWhatIsWrong) {
   const Case cases[] = {
       {"unreadable document", test::DataPath("loading/missing.wsdl"), std::nullopt, "cannot be read"},
       {"fault", test::DataPath("script/unnamed_service.wsdl"), std::nullopt, "Required attribute 'name' missing"},
-      {"no such service", test::DataPath("inspect/two_services.wsdl"), "Nope", "no such service or port (service Nope)"},
+      {"no such service", test::DataPath("inspect/two_services.wsdl"), "Nope",
+       "no such service or port (service Nope)"},
       {"no SOAP 1.1 port", test::DataPath("loading/minimal.wsdl"), std::nullopt, "no SOAP 1.1 port with an address"},
   };
   for (const Case& c : cases) {
@@ -233,20 +237,22 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
     std::string expected;
   };
   const Case cases[] = {
-      {"dot and underscore", {"Order.Line", "Order_Line"},
+      {"dot and underscore",
+       {"Order.Line", "Order_Line"},
        "type {urn:x}Order.Line and type {urn:x}Order_Line would be written to x__Order_Line.srs; nothing was written"},
-      {"letter case", {"Item", "Other", "item"},
+      {"letter case",
+       {"Item", "Other", "item"},
        "type {urn:x}Item and type {urn:x}item would be written to x__Item.srs and x__item.srs, one file where letter "
        "case is ignored; nothing was written"},
-      {"Latin-1 letter case", {"\xC3\x84rger", "\xC3\xA4rger"},
+      {"Latin-1 letter case",
+       {"\xC3\x84rger", "\xC3\xA4rger"},
        "type {urn:x}\xC3\x84rger and type {urn:x}\xC3\xA4rger would be written to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     const std::filesystem::path folder = FolderWithAnEarlierRun("clash");
     const auto before = Listing(folder);
-    const GenerateRun run =
-        Generate(OptionsFor(WriteDescription("clash.wsdl", DescriptionWithTypes(c.types)), folder));
+    const GenerateRun run = Generate(OptionsFor(WriteDescription("clash.wsdl", DescriptionWithTypes(c.types)), folder));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -257,14 +263,13 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
 
 TEST(GenerateCommandTest, TypesThatOnlyLookAlikeGetFilesOfTheirOwn) {
   const std::filesystem::path folder = FreshFolder("look_alike");
-  const GenerateRun run = Generate(
-      OptionsFor(WriteDescription("look_alike.wsdl", DescriptionWithTypes({"Order.Line", "OrderLine", "Order_Lines"})),
-                 folder));
+  const GenerateRun run = Generate(OptionsFor(
+      WriteDescription("look_alike.wsdl", DescriptionWithTypes({"Order.Line", "OrderLine", "Order_Lines"})), folder));
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> names;
   for (const auto& [name, content] : Listing(folder)) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Pinger.srx", "x__OrderLine.srs", "x__Order_Line.srs",
-                                             "x__Order_Lines.srs"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Pinger.srx", "x__OrderLine.srs", "x__Order_Line.srs", "x__Order_Lines.srs"}));
   std::filesystem::remove_all(folder);
 }
 
@@ -293,9 +298,10 @@ TEST(GenerateCommandTest, ANameTooLongForTheFileSystemChangesNothing) {
 TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
   const std::filesystem::path folder = FolderWithAnEarlierRun("unwritable");
   const auto before = Listing(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                           std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      folder,
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove);
   const bool writable = access(folder.c_str(), W_OK) == 0;
   GenerateRun run{};
   if (!writable) run = Generate(OptionsFor(WriteDescription("unwritable.wsdl", DescriptionWithTypes({"A"})), folder));
@@ -305,9 +311,9 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
     GTEST_SKIP() << "the folder stays writable without write permission (running as root)";
   }
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write " + (folder / "Pinger.srx").string() + ": " +
-                         std::generic_category().message(EACCES)),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("cannot write " + (folder / "Pinger.srx").string() + ": " + std::generic_category().message(EACCES)),
+      std::string::npos)
       << run.err;
   EXPECT_EQ(Listing(folder), before);
   std::filesystem::remove_all(folder);
@@ -374,9 +380,8 @@ TEST(GenerateCommandTest, FilesGetThePermissionsTheUmaskLeaves) {
 TEST(GenerateCommandTest, TextFromTheDocumentIsEscapedInWhatItTells) {
   // A type name with controls cannot become a structure: the fault names it.
   const std::filesystem::path folder = FreshFolder("controls");
-  const GenerateRun run = Generate(
-      OptionsFor(WriteDescription("controls.wsdl", DescriptionWithTypes({"T&#27;[2J&#13;&#10;kxwsdl: forged"})),
-                 folder));
+  const GenerateRun run = Generate(OptionsFor(
+      WriteDescription("controls.wsdl", DescriptionWithTypes({"T&#27;[2J&#13;&#10;kxwsdl: forged"})), folder));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("T\\x1b[2J\\r\\nkxwsdl: forged"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;

@@ -94,7 +94,8 @@ TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {
     std::string expected;  // a piece of the explanation
   };
   const Case cases[] = {
-      {"not well-formed", test::DataPath("loading/syntax_error.wsdl"), "syntax_error.wsdl: line 4: not well-formed XML"},
+      {"not well-formed", test::DataPath("loading/syntax_error.wsdl"),
+       "syntax_error.wsdl: line 4: not well-formed XML"},
       {"missing file", test::DataPath("loading/missing.wsdl"), "missing.wsdl: cannot be read"},
       {"unknown scheme", "gopher://h/x", "not an http://, https:// or file:// location"},
       {"fault that passes", test::DataPath("script/unnamed_service.wsdl"),

@@ -176,7 +176,7 @@ TEST(ScriptCommandTest, WithoutEngineNothingIsWrittenAndStructDefinitionGivesSFa
 TEST(ScriptCommandTest, LoadsADocumentNamedByAFileLocation) {
   const std::string location = test::FileLocation(test::DataPath("loading/minimal.wsdl"));
   const ScriptRun run = RunText("ParseFile\t" + location + "\nParseFile\t" + test::DataPath("loading/minimal.wsdl") +
-                          "\nGetServiceList\n");
+                                "\nGetServiceList\n");
   EXPECT_EQ(run.status, 0);
   std::istringstream lines(run.output);
   std::string line;

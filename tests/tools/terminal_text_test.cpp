@@ -45,12 +45,16 @@ TEST(TerminalTextTest, Utf8TextIsEscapedAlikeAndInvalidBytesShowAsHex) {
   const Case cases[] = {
       {"file:///tmp/a\x1b[2J\n.wsdl", "file:///tmp/a\\x1b[2J\\n.wsdl"},
       {"\xC2\x85\xC2\x9B", "\\u0085\\u009b"},
-      {"\xE2\x80\xAE" "abc", "\\u202eabc"},
+      {"\xE2\x80\xAE"
+       "abc",
+       "\\u202eabc"},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-      {"\x9B" "31m", "\\x9b31m"},                           // a raw C1 byte, no UTF-8
-      {"\xC0\x8A", "\\xc0\\x8a"},                           // overlong LF
-      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},                  // encoded surrogate
-      {"\xE2\x80", "\\xe2\\x80"},                           // cut short
+      {"\x9B"
+       "31m",
+       "\\x9b31m"},                         // a raw C1 byte, no UTF-8
+      {"\xC0\x8A", "\\xc0\\x8a"},           // overlong LF
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},  // encoded surrogate
+      {"\xE2\x80", "\\xe2\\x80"},           // cut short
       {"a\\x1b", "a\\\\x1b"},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "codegen/host_types.h"
 #include "base/utf8.h"
+#include "codegen/host_types.h"
 #include "schema/schema_record.h"
 #include "schema/schema_set.h"
 #include "wsdl/wsdl_definitions.h"

@@ -23,15 +23,15 @@ std::string OperationWith(const std::string& content) {
 }
 
 TEST(WsdlBindingTest, ReadsTheSoapBindingAndOperations) {
-  const auto model = ReadModel(Wsdl(
-      "<binding name='B' type='tns:PT'>"
-      "<soap:binding style='document' transport='http://schemas.xmlsoap.org/soap/http'/>"
-      "<operation name='op'><soap:operation soapAction='urn:x' style='rpc'/>"
-      "<input><soap:body parts='a b' use='encoded' encodingStyle='http://schemas.xmlsoap.org/soap/encoding/'"
-      " namespace='urn:in'/></input>"
-      "<output><soap:body use='literal'/></output></operation>"
-      "<operation name='op'><soap:operation soapAction='urn:second'/></operation>"
-      "</binding>"));
+  const auto model = ReadModel(
+      Wsdl("<binding name='B' type='tns:PT'>"
+           "<soap:binding style='document' transport='http://schemas.xmlsoap.org/soap/http'/>"
+           "<operation name='op'><soap:operation soapAction='urn:x' style='rpc'/>"
+           "<input><soap:body parts='a b' use='encoded' encodingStyle='http://schemas.xmlsoap.org/soap/encoding/'"
+           " namespace='urn:in'/></input>"
+           "<output><soap:body use='literal'/></output></operation>"
+           "<operation name='op'><soap:operation soapAction='urn:second'/></operation>"
+           "</binding>"));
   const WsdlBinding& binding = *model->Definitions().FindBinding(u"B");
   EXPECT_EQ(binding.Name(), u"B");
   EXPECT_EQ(binding.Type(), (QualifiedName{u"urn:t", u"PT"}));
@@ -100,11 +100,11 @@ TEST(WsdlBindingTest, HeadersAndHeaderFaultsInDocumentOrder) {
 }
 
 TEST(WsdlBindingTest, BindingFaultsKeepDuplicatesInOrder) {
-  const auto model = ReadModel(OperationWith(
-      "<fault name='f' message='tns:A'><soap:fault name='f' use='literal'/></fault>"
-      "<fault name='f' message='tns:B'><soap:fault name='f' use='encoded' encodingStyle='urn:e'"
-      " namespace='urn:f'/></fault>"
-      "<fault/>"));
+  const auto model =
+      ReadModel(OperationWith("<fault name='f' message='tns:A'><soap:fault name='f' use='literal'/></fault>"
+                              "<fault name='f' message='tns:B'><soap:fault name='f' use='encoded' encodingStyle='urn:e'"
+                              " namespace='urn:f'/></fault>"
+                              "<fault/>"));
   const auto& faults = OnlyOperation(*model).Faults();
   ASSERT_EQ(faults.size(), 3u);
   EXPECT_EQ(faults[0]->Name(), u"f");
@@ -120,13 +120,13 @@ TEST(WsdlBindingTest, BindingFaultsKeepDuplicatesInOrder) {
 }
 
 TEST(WsdlServiceTest, PortsWithTheirBindingAndAddress) {
-  const auto model = ReadModel(Wsdl(
-      "<service name='S'>"
-      "<port name='One' binding='tns:B'><soap:address location='http://h:8080/svc'/></port>"
-      "<port name='Two' binding='tns:B'><soap12:address location='http://h/v12'/></port>"
-      "<port name='Three' binding='tns:B'/>"
-      "<port name='One' binding='tns:Other'><soap:address location='http://dup/'/></port>"
-      "</service>"));
+  const auto model =
+      ReadModel(Wsdl("<service name='S'>"
+                     "<port name='One' binding='tns:B'><soap:address location='http://h:8080/svc'/></port>"
+                     "<port name='Two' binding='tns:B'><soap12:address location='http://h/v12'/></port>"
+                     "<port name='Three' binding='tns:B'/>"
+                     "<port name='One' binding='tns:Other'><soap:address location='http://dup/'/></port>"
+                     "</service>"));
   const WsdlService& service = *model->Definitions().FindService(u"S");
   EXPECT_EQ(service.Name(), u"S");
   ASSERT_EQ(service.Ports().size(), 3u);

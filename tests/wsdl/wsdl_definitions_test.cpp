@@ -38,15 +38,15 @@ TEST(WsdlDefinitionsTest, AbsentNamesStayEmpty) {
 }
 
 TEST(WsdlDefinitionsTest, TheFirstComponentOfANameStays) {
-  const auto model = ReadModel(Wsdl(
-      "<message name='m'><part name='a' type='xsd:int'/></message>"
-      "<message name='m'><part name='b' type='xsd:int'/><part name='c' type='xsd:int'/></message>"
-      "<portType name='PT'><operation name='first'/></portType>"
-      "<portType name='PT'><operation name='second'/></portType>"
-      "<binding name='B' type='tns:One'><soap:binding style='rpc'/><operation name='x'/></binding>"
-      "<binding name='B' type='tns:Two'><soap:binding style='document'/><operation name='y'/></binding>"
-      "<service name='S'><port name='P1' binding='tns:B'/></service>"
-      "<service name='S'><port name='P2' binding='tns:B'/></service>"));
+  const auto model =
+      ReadModel(Wsdl("<message name='m'><part name='a' type='xsd:int'/></message>"
+                     "<message name='m'><part name='b' type='xsd:int'/><part name='c' type='xsd:int'/></message>"
+                     "<portType name='PT'><operation name='first'/></portType>"
+                     "<portType name='PT'><operation name='second'/></portType>"
+                     "<binding name='B' type='tns:One'><soap:binding style='rpc'/><operation name='x'/></binding>"
+                     "<binding name='B' type='tns:Two'><soap:binding style='document'/><operation name='y'/></binding>"
+                     "<service name='S'><port name='P1' binding='tns:B'/></service>"
+                     "<service name='S'><port name='P2' binding='tns:B'/></service>"));
   const WsdlDefinitions& definitions = model->Definitions();
 
   ASSERT_EQ(definitions.Messages().size(), 1u);
@@ -74,18 +74,18 @@ TEST(WsdlDefinitionsTest, TheFirstComponentOfANameStays) {
 }
 
 TEST(WsdlDefinitionsTest, UnacceptedAndForeignElementsAreSkippedWithTheirContent) {
-  const auto model = ReadModel(Wsdl(
-      "<documentation><message name='inDocumentation'/></documentation>"
-      "<x:extension xmlns:x='urn:foreign'><message name='inForeign'/></x:extension>"
-      "<x:message xmlns:x='urn:foreign' name='foreignMessage'/>"
-      "<soap12:binding name='soap12'/>"
-      "<message name='m'><documentation><part name='hidden' type='xsd:int'/></documentation>"
-      "<part name='shown' type='xsd:int'/></message>"
-      "<binding name='B' type='tns:PT'><soap12:binding style='rpc'/>"
-      "<operation name='op'><soap12:operation soapAction='a'/><input><soap12:body use='encoded'/></input>"
-      "<fault name='f'><soap12:fault name='f' use='encoded'/></fault></operation></binding>"
-      "<service name='S'><documentation/><port name='P' binding='tns:B'>"
-      "<http:address xmlns:http='http://schemas.xmlsoap.org/wsdl/http/' location='http://h/'/></port></service>"));
+  const auto model = ReadModel(
+      Wsdl("<documentation><message name='inDocumentation'/></documentation>"
+           "<x:extension xmlns:x='urn:foreign'><message name='inForeign'/></x:extension>"
+           "<x:message xmlns:x='urn:foreign' name='foreignMessage'/>"
+           "<soap12:binding name='soap12'/>"
+           "<message name='m'><documentation><part name='hidden' type='xsd:int'/></documentation>"
+           "<part name='shown' type='xsd:int'/></message>"
+           "<binding name='B' type='tns:PT'><soap12:binding style='rpc'/>"
+           "<operation name='op'><soap12:operation soapAction='a'/><input><soap12:body use='encoded'/></input>"
+           "<fault name='f'><soap12:fault name='f' use='encoded'/></fault></operation></binding>"
+           "<service name='S'><documentation/><port name='P' binding='tns:B'>"
+           "<http:address xmlns:http='http://schemas.xmlsoap.org/wsdl/http/' location='http://h/'/></port></service>"));
   const WsdlDefinitions& definitions = model->Definitions();
   ASSERT_EQ(definitions.Messages().size(), 1u);
   EXPECT_EQ(definitions.FindMessage(u"m")->PartNames(), u"shown");
@@ -107,16 +107,16 @@ TEST(WsdlDefinitionsTest, UnacceptedAndForeignElementsAreSkippedWithTheirContent
 }
 
 TEST(WsdlDefinitionsTest, RecordsCarryTheTargetNamespaceAndSoapRecordsTheirOwn) {
-  const auto model = ReadModel(Wsdl(
-      "<message name='m'><part name='p' type='xsd:int'/></message>"
-      "<portType name='PT'><operation name='op'><input message='tns:m'/>"
-      "<fault name='f' message='tns:m'/></operation></portType>"
-      "<binding name='B' type='tns:PT'><soap:binding/><operation name='op'><soap:operation/>"
-      "<input><soap:body namespace='urn:body'/>"
-      "<soap:header message='tns:m' part='p' use='literal' namespace='urn:header'>"
-      "<soap:headerfault message='tns:m' part='p' use='literal' namespace='urn:headerfault'/></soap:header>"
-      "</input><fault name='f'><soap:fault name='f' namespace='urn:fault'/></fault></operation></binding>"
-      "<service name='S'><port name='P' binding='tns:B'><soap:address location='http://h/'/></port></service>"));
+  const auto model = ReadModel(
+      Wsdl("<message name='m'><part name='p' type='xsd:int'/></message>"
+           "<portType name='PT'><operation name='op'><input message='tns:m'/>"
+           "<fault name='f' message='tns:m'/></operation></portType>"
+           "<binding name='B' type='tns:PT'><soap:binding/><operation name='op'><soap:operation/>"
+           "<input><soap:body namespace='urn:body'/>"
+           "<soap:header message='tns:m' part='p' use='literal' namespace='urn:header'>"
+           "<soap:headerfault message='tns:m' part='p' use='literal' namespace='urn:headerfault'/></soap:header>"
+           "</input><fault name='f'><soap:fault name='f' namespace='urn:fault'/></fault></operation></binding>"
+           "<service name='S'><port name='P' binding='tns:B'><soap:address location='http://h/'/></port></service>"));
   const WsdlDefinitions& definitions = model->Definitions();
   EXPECT_EQ(definitions.GetNamespace(), u"");
   EXPECT_EQ(definitions.Types().GetNamespace(), u"");  // no types element
@@ -152,10 +152,10 @@ TEST(WsdlDefinitionsTest, RecordsCarryTheTargetNamespaceAndSoapRecordsTheirOwn) 
 }
 
 TEST(WsdlDefinitionsTest, TheTypesSectionTakesTheTargetNamespaceAndTheLocation) {
-  const auto model = ReadModel(
-      Wsdl("<types><xsd:schema targetNamespace='urn:s'><xsd:element name='e' type='xsd:int'/></xsd:schema>"
-           "</types>"),
-      nullptr, "file:///dir/");
+  const auto model =
+      ReadModel(Wsdl("<types><xsd:schema targetNamespace='urn:s'><xsd:element name='e' type='xsd:int'/></xsd:schema>"
+                     "</types>"),
+                nullptr, "file:///dir/");
   const TypesRecord& types = model->Definitions().Types();
   EXPECT_EQ(types.GetNamespace(), u"urn:t");
   EXPECT_EQ(model->Definitions().BaseLocation(), "file:///dir/");
@@ -182,9 +182,9 @@ TEST(WsdlModelTest, AStandAloneSchemaDocumentEntersTheTypes) {
 }
 
 TEST(WsdlModelTest, AnyOtherRootElementIsSkipped) {
-  for (const char* text : {"<definitions xmlns='urn:not-wsdl'><service/></definitions>",
-                           "<schema targetNamespace='urn:no-xsd'/>",
-                           "<w:message xmlns:w='http://schemas.xmlsoap.org/wsdl/'/>"}) {
+  for (const char* text :
+       {"<definitions xmlns='urn:not-wsdl'><service/></definitions>", "<schema targetNamespace='urn:no-xsd'/>",
+        "<w:message xmlns:w='http://schemas.xmlsoap.org/wsdl/'/>"}) {
     SCOPED_TRACE(text);
     const auto model = ReadModel(text);
     EXPECT_TRUE(model->Definitions().Services().empty());

@@ -36,9 +36,8 @@ std::string Header(const std::string& attributes) {
 }
 
 std::string HeaderFault(const std::string& attributes) {
-  return BindingOperation(
-      "<output><soap:header message='tns:m' part='p' use='literal'><soap:headerfault " + attributes +
-      "/></soap:header></output>");
+  return BindingOperation("<output><soap:header message='tns:m' part='p' use='literal'><soap:headerfault " +
+                          attributes + "/></soap:header></output>");
 }
 
 const std::string kSchema =
@@ -61,8 +60,8 @@ std::vector<FaultCase> FaultCases() {
        u"Required attribute 'location' missing on element: 'import'."},
       {"import that cannot be read", Wsdl("<import namespace='urn:a' location='missing.wsdl'/>"), Form::Passed,
        u"Unable to process document referenced in 'import' element."},
-      {"binding operation without name", Wsdl("<binding name='B' type='tns:PT'><operation/></binding>"),
-       Form::Passed, u"Required attribute 'name' missing on element: 'operation'."},
+      {"binding operation without name", Wsdl("<binding name='B' type='tns:PT'><operation/></binding>"), Form::Passed,
+       u"Required attribute 'name' missing on element: 'operation'."},
       {"binding fault with unbound message prefix", BindingOperation("<fault name='f' message='nope:m'/>"),
        Form::Passed, u"Unresolvable namespace for attribute 'message' on element: 'fault'"},
       {"port without name", Wsdl("<service name='S'><port binding='tns:B'/></service>"), Form::Passed,

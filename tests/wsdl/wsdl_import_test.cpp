@@ -125,8 +125,9 @@ TEST(WsdlImportTest, TheLocationIsSentAsUtf8AndAnAbsoluteOneUnchanged) {
 
 TEST(WsdlImportTest, AnImportThatCannotBeReadPassesItsFault) {
   MemoryLoader loader;
-  loader.Add("file:///base/broken.wsdl", "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/'><binding name='B'/>"
-                                         "</definitions>");
+  loader.Add("file:///base/broken.wsdl",
+             "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/'><binding name='B'/>"
+             "</definitions>");
   for (const char* location : {"missing.wsdl", "broken.wsdl"}) {
     SCOPED_TRACE(location);
     try {
@@ -142,9 +143,7 @@ TEST(WsdlImportTest, AnImportThatCannotBeReadPassesItsFault) {
 }
 
 // The same through real files and the client's own loader.
-std::string ImportFixture(const std::string& name) {
-  return test::FileLocation(test::DataPath("wsdl/import/" + name));
-}
+std::string ImportFixture(const std::string& name) { return test::FileLocation(test::DataPath("wsdl/import/" + name)); }
 
 TEST(WsdlImportTest, LoadsAndMergesAnImportedFile) {
   WsdlClient client;

@@ -112,8 +112,9 @@ std::vector<QualifiedName> OrderedTypes(const WsdlMessage& message) {
 }
 
 TEST(WsdlMessageTest, OrderedKeysFollowDocumentOrder) {
-  const auto model = ReadMessage("<part name='c' type='xsd:int'/><part name='a' type='tns:T'/>"
-                                 "<part name='b' type='xsd:string'/>");
+  const auto model = ReadMessage(
+      "<part name='c' type='xsd:int'/><part name='a' type='tns:T'/>"
+      "<part name='b' type='xsd:string'/>");
   const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
   EXPECT_EQ(message.Name(), u"m");
   EXPECT_EQ(OrderedKeys(message), (std::vector<std::u16string>{u"z_c", u"zz_a", u"zzz_b"}));
@@ -171,11 +172,9 @@ TEST(WsdlMessageTest, AWrapperIsUnwrappedIntoElementsThenWildcardsThenAttributes
             (std::vector<std::u16string>{u"z_a", u"zz_known", u"zzz_any", u"zzzz_x", u"zzzzz_at"}));
   EXPECT_EQ(message.PartNames(), u"a known any x at");
   EXPECT_EQ(PartKeys(message), (std::vector<std::u16string>{u"a", u"any", u"at", u"known", u"x"}));
-  EXPECT_EQ(OrderedTypes(message), (std::vector<QualifiedName>{{kXsd, u"string"},
-                                                               {kTns, u"known"},
-                                                               {kXsd, u"string"},
-                                                               {kXsd, u"string"},
-                                                               {kXsd, u"boolean"}}));
+  EXPECT_EQ(OrderedTypes(message),
+            (std::vector<QualifiedName>{
+                {kXsd, u"string"}, {kTns, u"known"}, {kXsd, u"string"}, {kXsd, u"string"}, {kXsd, u"boolean"}}));
   EXPECT_TRUE(message.Wrapped());
   EXPECT_EQ(message.WrapperElement(), (QualifiedName{kTns, u"Wrapper"}));
   // Every unwrapped part is a copy of the wrapper part with a working type of its own.
@@ -203,8 +202,8 @@ TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
-    const auto model = ReadMessage("<part name='before' type='xsd:int'/><part name='w' element='tns:" +
-                                   std::string(c.element) + "'/>");
+    const auto model = ReadMessage(
+        "<part name='before' type='xsd:int'/><part name='w' element='tns:" + std::string(c.element) + "'/>");
     const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
     // The key count runs on from the part before.
     const std::u16string key = u"z" + c.lastKey;

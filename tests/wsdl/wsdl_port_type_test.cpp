@@ -33,12 +33,12 @@ TEST(WsdlPortTypeTest, SplitsTheParameterOrderAtSingleSpaces) {
 }
 
 TEST(WsdlPortTypeTest, ParameterOrderWinsOverParamorder) {
-  const auto model = ReadModel(Wsdl(
-      "<portType name='PT'>"
-      "<operation name='both' parameterOrder='x y' paramorder='y x'/>"
-      "<operation name='old' paramorder='b  a'/>"
-      "<operation name='none'/>"
-      "</portType>"));
+  const auto model =
+      ReadModel(Wsdl("<portType name='PT'>"
+                     "<operation name='both' parameterOrder='x y' paramorder='y x'/>"
+                     "<operation name='old' paramorder='b  a'/>"
+                     "<operation name='none'/>"
+                     "</portType>"));
   const WsdlPortType& portType = *model->Definitions().FindPortType(u"PT");
   const WsdlOperation& both = *portType.FindOperation(u"both");
   EXPECT_EQ(both.ParameterOrder(), u"x y");
@@ -55,15 +55,15 @@ TEST(WsdlPortTypeTest, ParameterOrderWinsOverParamorder) {
 }
 
 TEST(WsdlPortTypeTest, ReadsInputOutputAndFaults) {
-  const auto model = ReadModel(Wsdl(
-      "<portType name='PT'><operation name='op'>"
-      "<documentation>skipped</documentation>"
-      "<input name='in' message='tns:Request'/>"
-      "<output message='x:Response' xmlns:x='urn:x'/>"
-      "<fault name='f' message='tns:F1'/>"
-      "<fault name='f' message='tns:F2'/>"
-      "<fault name='g' message='tns:G'/>"
-      "</operation><operation name='bare'/></portType>"));
+  const auto model =
+      ReadModel(Wsdl("<portType name='PT'><operation name='op'>"
+                     "<documentation>skipped</documentation>"
+                     "<input name='in' message='tns:Request'/>"
+                     "<output message='x:Response' xmlns:x='urn:x'/>"
+                     "<fault name='f' message='tns:F1'/>"
+                     "<fault name='f' message='tns:F2'/>"
+                     "<fault name='g' message='tns:G'/>"
+                     "</operation><operation name='bare'/></portType>"));
   const WsdlPortType& portType = *model->Definitions().FindPortType(u"PT");
   EXPECT_EQ(portType.Name(), u"PT");
   const WsdlOperation& operation = *portType.FindOperation(u"op");

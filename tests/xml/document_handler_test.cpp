@@ -59,7 +59,7 @@ TEST(DocumentHandlerTest, RoutesEachElementToTheHandlerThatCreatedIt) {
   std::size_t depth = 0;
   const auto log = Dispatch("<kdoc>a<kpart>b</kpart><skip>c<kdeep><kdeeper/></kdeep></skip>d</kdoc>", &depth);
   const std::vector<std::string> expected = {
-      "root.create kdoc", "kdoc.create kpart", "kpart.text b",   "kpart.end kpart",
+      "root.create kdoc", "kdoc.create kpart", "kpart.text b",  "kpart.end kpart",
       "kdoc.create skip", "kdoc.text ad",      "kdoc.end kdoc",
   };
   EXPECT_EQ(log, expected);
@@ -79,8 +79,8 @@ TEST(DocumentHandlerTest, GivesHandlersThePrefixesInScope) {
       "<kempty xmlns=''><kpart type='plain'/></kempty>"
       "</kdoc>");
   const std::vector<std::string> creates = {
-      "kdoc.create kpart type={T}x",     "kdoc.create kpart type={T2}x",  "kdoc.create kpart type={T}x",
-      "kdoc.create kpart type={D}plain", "kdoc.create kpart type={T}same", "kdoc.create kpart type={U}x",
+      "kdoc.create kpart type={T}x",       "kdoc.create kpart type={T2}x",     "kdoc.create kpart type={T}x",
+      "kdoc.create kpart type={D}plain",   "kdoc.create kpart type={T}same",   "kdoc.create kpart type={U}x",
       "kdoc.create kpart type=unresolved", "kempty.create kpart type={}plain",
   };
   std::vector<std::string> seen;
@@ -100,9 +100,11 @@ TEST(DocumentHandlerTest, TheUndeclaredEmptyPrefixIsNoNamespace) {
   };
   const Case cases[] = {
       {"bound at the root", "<kdoc><kpart type='plain'/></kdoc>", {"kdoc.create kpart type={}plain"}},
-      {"after a sibling's default namespace", "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
+      {"after a sibling's default namespace",
+       "<kdoc><kx xmlns='D'/><kpart type='plain'/></kdoc>",
        {"kdoc.create kpart type={}plain"}},
-      {"a declared default comes back", "<kdoc xmlns='D'><kx xmlns='E'/><kpart type='plain'/></kdoc>",
+      {"a declared default comes back",
+       "<kdoc xmlns='D'><kx xmlns='E'/><kpart type='plain'/></kdoc>",
        {"kdoc.create kpart type={D}plain"}},
       {"other declarations leave it",
        "<kdoc><kx xmlns:t='T'/><kpart type='plain'/><kc xmlns=''><kd type='plain'/></kc><kpart type='plain'/></kdoc>",

@@ -54,8 +54,7 @@ TEST(XmlReaderTest, CollectsTextOfEachElement) {
     Events texts;
   };
   const Case cases[] = {
-      {"text around a child goes to the parent after the child",
-       "<a>1<b>2</b>3</a>", {"text 2", "text 13"}},
+      {"text around a child goes to the parent after the child", "<a>1<b>2</b>3</a>", {"text 2", "text 13"}},
       {"references", "<a>a&#x41;b&#66;&lt;&gt;&amp;&apos;&quot;</a>", {"text aAbB<>&'\""}},
       {"no second pass over references", "<a>&amp;lt;</a>", {"text &lt;"}},
       {"a comment does not split the text", "<a>p<!-- c -->q</a>", {"text pq"}},
@@ -210,22 +209,44 @@ TEST(XmlReaderTest, PrefixMappingCallbacksFollowTheScopes) {
       "<e/>"
       "</r>";
   const Events expected = {
-      "map =D", "map =D", "map a=A", "start r",
+      "map =D",
+      "map =D",
+      "map a=A",
+      "start r",
       // c re-declares a with the same URI: mapped, but neither ended nor restored.
-      "map =D", "map a=A", "map b=B", "start c", "end c", "unmap b",
+      "map =D",
+      "map a=A",
+      "map b=B",
+      "start c",
+      "end c",
+      "unmap b",
       // d changes the default and a: the default ends, a goes back to the parent's.
-      "map =D2", "map =D2", "map a=A2", "start d", "end d", "unmap ", "restore a=A",
+      "map =D2",
+      "map =D2",
+      "map a=A2",
+      "start d",
+      "end d",
+      "unmap ",
+      "restore a=A",
       // e declares nothing and inherits all.
-      "map =D", "map a=A", "start e", "end e",
-      "end r", "unmap ", "unmap ", "unmap a",
+      "map =D",
+      "map a=A",
+      "start e",
+      "end e",
+      "end r",
+      "unmap ",
+      "unmap ",
+      "unmap a",
   };
   EventRecorder recorder(EventRecorder::kPrefixes | EventRecorder::kElements);
   XmlReader reader;
   reader.Parse(document.data(), document.size(), &recorder);
   Events simplified;
   for (const std::string& e : recorder.events) {
-    if (e.rfind("start ", 0) == 0) simplified.push_back("start " + e.substr(e.rfind(' ') + 1));
-    else simplified.push_back(e);
+    if (e.rfind("start ", 0) == 0)
+      simplified.push_back("start " + e.substr(e.rfind(' ') + 1));
+    else
+      simplified.push_back(e);
   }
   EXPECT_EQ(simplified, expected);
 }

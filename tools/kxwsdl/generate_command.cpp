@@ -9,15 +9,15 @@
 #include <set>
 #include <vector>
 
-#include "codegen/identifier_rules.h"
 #include "base/fault.h"
+#include "base/utf8.h"
+#include "codegen/identifier_rules.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
 #include "file_set_writer.h"
 #include "inspect_command.h"
 #include "load_errors.h"
 #include "port_choice.h"
-#include "base/utf8.h"
 #include "schema/schema_record.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
@@ -253,8 +253,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         << " has no address\n";
     return 1;
   }
-  const std::u16string proxyName =
-      options.proxyName ? DecodeUtf8(*options.proxyName) : ProxyNameFor(choice->service);
+  const std::u16string proxyName = options.proxyName ? DecodeUtf8(*options.proxyName) : ProxyNameFor(choice->service);
 
   std::u16string proxy;
   std::vector<std::u16string> structures;

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
 #include "component/wsdl_client.h"
 #include "load_errors.h"
 #include "port_choice.h"
-#include "base/utf8.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
@@ -121,9 +121,10 @@ void CollectHeaders(const WsdlClient& client, const std::u16string& operation, c
                     bool input, std::vector<HeaderReport>& headers) {
   for (const auto& header : message.Headers()) {
     const QualifiedName part{header->Namespace(), header->Part()};
-    const auto type = input ? client.InputHeaderPartType(operation, part) : client.OutputHeaderPartType(operation, part);
-    headers.push_back({input ? "input" : "output", header->Part(), header->Message(), header->Use(),
-                       type.value_or(QualifiedName{})});
+    const auto type =
+        input ? client.InputHeaderPartType(operation, part) : client.OutputHeaderPartType(operation, part);
+    headers.push_back(
+        {input ? "input" : "output", header->Part(), header->Message(), header->Use(), type.value_or(QualifiedName{})});
   }
 }
 
@@ -140,7 +141,8 @@ OperationReport CollectOperation(const WsdlClient& client, const WsdlDefinitions
   const WsdlMessage* output = definitions.FindMessage(operation.Output().Message().localName);
   const auto inputNames = ParameterNames(input, operation);
   const auto outputNames = ParameterNames(output, operation);
-  report.input = CollectParameters(inputNames, [&](const std::u16string& part) { return client.InputPartType(name, part); });
+  report.input =
+      CollectParameters(inputNames, [&](const std::u16string& part) { return client.InputPartType(name, part); });
   report.output =
       CollectParameters(outputNames, [&](const std::u16string& part) { return client.OutputPartType(name, part); });
   report.returnType = client.OperationReturnType(name, outputNames.empty() ? std::u16string() : outputNames.front());
@@ -328,8 +330,10 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     err << "kxwsdl: " << NoSuchPortMessage(options.service, options.port) << "\n";
     return 1;
   }
-  if (options.json) WriteJson(report, out);
-  else WriteText(report, out);
+  if (options.json)
+    WriteJson(report, out);
+  else
+    WriteText(report, out);
   return 0;
 }
 

@@ -13,8 +13,7 @@ namespace {
 std::string Describe(const LoadReport& report) {
   const std::string location = TerminalText(report.location);
   switch (report.reason) {
-    case LoadReport::Reason::UnknownForm:
-      return location + ": not an http://, https:// or file:// location";
+    case LoadReport::Reason::UnknownForm: return location + ": not an http://, https:// or file:// location";
     case LoadReport::Reason::Unreadable:
       return location + ": cannot be read" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
     case LoadReport::Reason::NotAllowed:
@@ -23,8 +22,7 @@ std::string Describe(const LoadReport& report) {
       return location + ": line " + std::to_string(report.line) + ": not well-formed XML";
     case LoadReport::Reason::DroppedFault:
       return location + ": " + TerminalText(report.code) + ": " + TerminalText(report.message);
-    case LoadReport::Reason::None:
-      break;
+    case LoadReport::Reason::None: break;
   }
   return "the document could not be read";
 }

@@ -30,8 +30,10 @@ std::int32_t CallFrame::Number(std::size_t index, ParamType type) {
 }
 
 void CallFrame::SetNumber(std::size_t index, ParamType type, std::int32_t value) {
-  if (type == ParamType::Int) slots_[index].Number<INT>() = static_cast<INT>(value);
-  else slots_[index].Number<LONG>() = static_cast<LONG>(value);
+  if (type == ParamType::Int)
+    slots_[index].Number<INT>() = static_cast<INT>(value);
+  else
+    slots_[index].Number<LONG>() = static_cast<LONG>(value);
 }
 
 namespace {
@@ -58,9 +60,12 @@ template <class T>
 NativeParam NativeOf() {
   using Value = std::remove_pointer_t<T>;
   constexpr bool byPointer = std::is_pointer_v<T> && !std::is_same_v<T, BSTR>;
-  if constexpr (std::is_same_v<T, BSTR> || std::is_same_v<T, BSTR*>) return {NativeKind::Text, byPointer};
-  else if constexpr (std::is_same_v<Value, VARIANT>) return {NativeKind::Variant, byPointer};
-  else return {NativeKind::Integer, byPointer};
+  if constexpr (std::is_same_v<T, BSTR> || std::is_same_v<T, BSTR*>)
+    return {NativeKind::Text, byPointer};
+  else if constexpr (std::is_same_v<Value, VARIANT>)
+    return {NativeKind::Variant, byPointer};
+  else
+    return {NativeKind::Integer, byPointer};
 }
 
 template <auto Method>

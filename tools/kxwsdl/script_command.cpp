@@ -35,9 +35,7 @@ std::size_t ArgumentCount(const MethodInfo& method) {
 }
 
 std::u16string CountMessage(const MethodInfo& method, std::size_t expected, std::size_t given) {
-  auto arguments = [](std::size_t n) {
-    return Widen(std::to_string(n)) + (n == 1 ? u" argument" : u" arguments");
-  };
+  auto arguments = [](std::size_t n) { return Widen(std::to_string(n)) + (n == 1 ? u" argument" : u" arguments"); };
   return Widen(method.name) + u" takes " + arguments(expected) + u", got " + Widen(std::to_string(given));
 }
 
@@ -70,9 +68,7 @@ bool FillFrame(const MethodInfo& method, const std::vector<std::u16string>& argu
   return true;
 }
 
-std::u16string TextOf(BSTR text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text));
-}
+std::u16string TextOf(BSTR text) { return std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)); }
 
 std::vector<std::u16string> TextsOf(SAFEARRAY* array) {
   std::vector<std::u16string> texts;
@@ -94,8 +90,10 @@ std::string ResultLine(const MethodInfo& method, CallFrame& frame, const std::ve
   JsonObject line;
   line.AddAscii("method", method.name);
   const bool flag = frame.result == VARIANT_TRUE;
-  if (method.hasResultFlag) line.AddBool("result", flag);
-  else line.AddNumber("hr", frame.hr);
+  if (method.hasResultFlag)
+    line.AddBool("result", flag);
+  else
+    line.AddNumber("hr", frame.hr);
   for (std::size_t i = 0; i < method.params.size(); ++i) {
     const MethodParam& param = method.params[i];
     if (param.direction == ParamDirection::In) continue;

@@ -27,17 +27,10 @@ void AppendHex(std::string& out, std::uint32_t value, int digits) {
 
 void AppendEscape(std::string& out, char32_t code) {
   switch (code) {
-    case U'\n':
-      out += "\\n";
-      return;
-    case U'\r':
-      out += "\\r";
-      return;
-    case U'\t':
-      out += "\\t";
-      return;
-    default:
-      break;
+    case U'\n': out += "\\n"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\t': out += "\\t"; return;
+    default: break;
   }
   if (code < 0x80) {
     out += "\\x";

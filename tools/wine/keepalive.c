@@ -8,8 +8,7 @@
 #include <windows.h>
 
 int main(void) {
-  HWND window = CreateWindowExW(0, L"STATIC", L"kx-keepalive", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                NULL, NULL, NULL);
+  HWND window = CreateWindowExW(0, L"STATIC", L"kx-keepalive", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
   if (window == NULL) return 1;
   MSG message;
   while (GetMessageW(&message, NULL, 0, 0) > 0) DispatchMessageW(&message);

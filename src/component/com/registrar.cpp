@@ -138,8 +138,10 @@ class Parser {
       }
       ScriptKey key;
       while (!quoted && (EqualsNoCase(token, L"NoRemove") || EqualsNoCase(token, L"ForceRemove"))) {
-        if (EqualsNoCase(token, L"NoRemove")) key.noRemove = true;
-        else key.forceRemove = true;
+        if (EqualsNoCase(token, L"NoRemove"))
+          key.noRemove = true;
+        else
+          key.forceRemove = true;
         if (!lexer_.Next(token, quoted)) return false;
       }
       if (!quoted && (token == L"{" || token == L"=")) return false;
@@ -162,10 +164,14 @@ class Parser {
     bool quoted;
     while (lexer_.Next(token, quoted)) {
       HKEY root = nullptr;
-      if (EqualsNoCase(token, L"HKCR") || EqualsNoCase(token, L"HKEY_CLASSES_ROOT")) root = HKEY_CLASSES_ROOT;
-      else if (EqualsNoCase(token, L"HKCU") || EqualsNoCase(token, L"HKEY_CURRENT_USER")) root = HKEY_CURRENT_USER;
-      else if (EqualsNoCase(token, L"HKLM") || EqualsNoCase(token, L"HKEY_LOCAL_MACHINE")) root = HKEY_LOCAL_MACHINE;
-      else return false;
+      if (EqualsNoCase(token, L"HKCR") || EqualsNoCase(token, L"HKEY_CLASSES_ROOT"))
+        root = HKEY_CLASSES_ROOT;
+      else if (EqualsNoCase(token, L"HKCU") || EqualsNoCase(token, L"HKEY_CURRENT_USER"))
+        root = HKEY_CURRENT_USER;
+      else if (EqualsNoCase(token, L"HKLM") || EqualsNoCase(token, L"HKEY_LOCAL_MACHINE"))
+        root = HKEY_LOCAL_MACHINE;
+      else
+        return false;
       if (out.root && out.root != root) return false;  // one root per script
       out.root = root;
       if (!lexer_.Next(token, quoted) || quoted || token != L"{") return false;

@@ -82,10 +82,14 @@ HRESULT Guarded(F&& call) noexcept {
 // Parameter types that a by-reference VARIANT can stand in for.
 bool IsConvertibleScalar(VARTYPE vt) {
   switch (vt) {
-    case VT_I2: case VT_I4: case VT_INT: case VT_UI4: case VT_UINT: case VT_BSTR: case VT_BOOL:
-      return true;
-    default:
-      return false;
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_BSTR:
+    case VT_BOOL: return true;
+    default: return false;
   }
 }
 
@@ -94,8 +98,8 @@ constexpr UINT kMaxArgs = 8;
 // Script hosts pass out and in/out arguments as VT_BYREF|VT_VARIANT; the standard
 // DispInvoke rejects those for [out] BSTR* or [in,out] LONG*. A typed temporary takes
 // the place of each such argument, and its value is moved back after the call.
-HRESULT InvokeTolerant(void* object, ITypeInfo* typeInfo, DISPID id, WORD flags, DISPPARAMS* params,
-                       VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+HRESULT InvokeTolerant(void* object, ITypeInfo* typeInfo, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                       EXCEPINFO* exception, UINT* argError) {
   if (!params || params->cArgs == 0 || params->cArgs > kMaxArgs) {
     return DispInvoke(object, typeInfo, id, flags, params, result, exception, argError);
   }
@@ -107,8 +111,10 @@ HRESULT InvokeTolerant(void* object, ITypeInfo* typeInfo, DISPID id, WORD flags,
   for (UINT i = 0; i < attr->cFuncs && !func; ++i) {
     FUNCDESC* candidate = nullptr;
     if (FAILED(typeInfo->GetFuncDesc(i, &candidate))) continue;
-    if (candidate->memid == id && (candidate->invkind & flags)) func = candidate;
-    else typeInfo->ReleaseFuncDesc(candidate);
+    if (candidate->memid == id && (candidate->invkind & flags))
+      func = candidate;
+    else
+      typeInfo->ReleaseFuncDesc(candidate);
   }
   typeInfo->ReleaseTypeAttr(attr);
   if (!func) return DispInvoke(object, typeInfo, id, flags, params, result, exception, argError);
@@ -290,8 +296,10 @@ class ClassFactory final : public IClassFactory {
     return hr;
   }
   STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) LockModule();
-    else UnlockModule();
+    if (lock)
+      LockModule();
+    else
+      UnlockModule();
     return S_OK;
   }
 };
@@ -300,7 +308,8 @@ ClassFactory g_factory;
 
 HRESULT LoadScript(kx::com::RegistryScript& script) {
   std::wstring text;
-  if (!kx::com::LoadRegistryScriptResource(g_module, kRegistryScriptId, text)) return HRESULT_FROM_WIN32(GetLastError());
+  if (!kx::com::LoadRegistryScriptResource(g_module, kRegistryScriptId, text))
+    return HRESULT_FROM_WIN32(GetLastError());
   if (!kx::com::ParseRegistryScript(text, {{L"MODULE", g_modulePath}}, script)) return E_UNEXPECTED;
   return S_OK;
 }

@@ -19,8 +19,10 @@ BSTR SysAllocStringLen(const OLECHAR* text, unsigned int length) {
   const Prefix byteLength = length * sizeof(OLECHAR);
   std::memcpy(block, &byteLength, sizeof byteLength);
   auto* units = reinterpret_cast<OLECHAR*>(block + sizeof(Prefix));
-  if (text != nullptr) std::memcpy(units, text, length * sizeof(OLECHAR));
-  else std::memset(units, 0, length * sizeof(OLECHAR));
+  if (text != nullptr)
+    std::memcpy(units, text, length * sizeof(OLECHAR));
+  else
+    std::memset(units, 0, length * sizeof(OLECHAR));
   units[length] = 0;
   return units;
 }
@@ -113,14 +115,15 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
   return S_OK;
 }
 
-void VariantInit(VARIANT* v) {
-  std::memset(v, 0, sizeof *v);
-}
+void VariantInit(VARIANT* v) { std::memset(v, 0, sizeof *v); }
 
 HRESULT VariantClear(VARIANT* v) {
-  if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
-  else if (v->vt == (VT_ARRAY | VT_BSTR)) SafeArrayDestroy(v->parray);
-  else if (v->vt != VT_EMPTY) return DISP_E_BADVARTYPE;
+  if (v->vt == VT_BSTR)
+    SysFreeString(v->bstrVal);
+  else if (v->vt == (VT_ARRAY | VT_BSTR))
+    SafeArrayDestroy(v->parray);
+  else if (v->vt != VT_EMPTY)
+    return DISP_E_BADVARTYPE;
   VariantInit(v);
   return S_OK;
 }
@@ -132,8 +135,6 @@ std::u16string FromBstr(const BSTR text) {
   return std::u16string(text);
 }
 
-BSTR ToBstr(std::u16string_view text) {
-  return SysAllocStringLen(text.data(), static_cast<unsigned int>(text.size()));
-}
+BSTR ToBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<unsigned int>(text.size())); }
 
 }  // namespace kx

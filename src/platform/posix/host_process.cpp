@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/ini_file.h"
 #include "base/utf8.h"
+#include "platform/ini_file.h"
 
 namespace kx::platform {
 
@@ -23,8 +23,7 @@ std::u16string ExecutableFileName() {
   }
 }
 
-int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key,
-                   int fallback) {
+int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key, int fallback) {
   return ReadIniFileInteger(EncodeUtf8(fileName), section, key, fallback);
 }
 

@@ -21,8 +21,7 @@ std::u16string ExecutableFileName() {
   return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
 }
 
-int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key,
-                   int fallback) {
+int ProfileInteger(const std::u16string& fileName, std::u16string_view section, std::u16string_view key, int fallback) {
   const std::u16string sectionName(section);
   const std::u16string keyName(key);
   return static_cast<int>(GetPrivateProfileIntW(Wide(sectionName), Wide(keyName), fallback, Wide(fileName)));

@@ -137,7 +137,8 @@ class WinsockSocketEvents final : public SocketEvents {
     if (found == nullptr) return false;
     entry = HostEntry{};
     if (found->h_name != nullptr) entry.name = found->h_name;
-    for (char** alias = found->h_aliases; alias != nullptr && *alias != nullptr; ++alias) entry.aliases.emplace_back(*alias);
+    for (char** alias = found->h_aliases; alias != nullptr && *alias != nullptr; ++alias)
+      entry.aliases.emplace_back(*alias);
     entry.addressType = found->h_addrtype;
     entry.addressLength = found->h_length;
     for (char** address = found->h_addr_list; address != nullptr && *address != nullptr; ++address) {

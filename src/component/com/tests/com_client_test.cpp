@@ -43,8 +43,10 @@ FUNCDESC* FindFunc(ITypeInfo* info, DISPID id) {
   for (UINT i = 0; i < attr->cFuncs && !found; ++i) {
     FUNCDESC* func = nullptr;
     if (FAILED(info->GetFuncDesc(i, &func))) continue;
-    if (func->memid == id) found = func;
-    else info->ReleaseFuncDesc(func);
+    if (func->memid == id)
+      found = func;
+    else
+      info->ReleaseFuncDesc(func);
   }
   info->ReleaseTypeAttr(attr);
   return found;
@@ -57,9 +59,9 @@ class ComClient : public ::testing::Test {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(L"ZRWSDLclientobj.ZRWSDLclientobj.1", &clsid), S_OK);
     EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_ZRWSDLclientobj));
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&dispatch_)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch_)),
+        S_OK);
   }
   void TearDown() override {
     if (dispatch_) dispatch_->Release();
@@ -148,12 +150,12 @@ TEST_F(ComClient, ParameterNamesDirectionsAndTypesMatchTheMethodTable) {
       const auto& param = method.params[p];
       const USHORT wanted = param.direction == ParamDirection::In    ? PARAMFLAG_FIN
                             : param.direction == ParamDirection::Out ? PARAMFLAG_FOUT
-                                                                      : (PARAMFLAG_FIN | PARAMFLAG_FOUT);
+                                                                     : (PARAMFLAG_FIN | PARAMFLAG_FOUT);
       EXPECT_EQ(flags, wanted) << method.name << " " << param.name;
       VARTYPE vt = elem.tdesc.vt;
       if (vt == VT_PTR) vt = elem.tdesc.lptdesc->vt;
       EXPECT_EQ(elem.tdesc.vt == VT_PTR, param.direction != ParamDirection::In) << method.name << " " << param.name;
-      const VARTYPE type = param.type == ParamType::Bstr  ? VT_BSTR
+      const VARTYPE type = param.type == ParamType::Bstr   ? VT_BSTR
                            : param.type == ParamType::Int  ? VT_INT
                            : param.type == ParamType::Long ? VT_I4
                                                            : VT_VARIANT;
@@ -216,9 +218,9 @@ TEST_F(ComClient, ParseAndQueryWithTypedAndVariantReferences) {
   VariantInit(&position);
   V_VT(&position) = VT_BSTR;
   V_BSTR(&position) = SysAllocString(L"0");
-  EXPECT_EQ(Call(L"GetNextInParamName", {Text(SysAllocString(L"none")), RefVariant(&name), RefVariant(&position)},
-                 &result),
-            S_OK);
+  EXPECT_EQ(
+      Call(L"GetNextInParamName", {Text(SysAllocString(L"none")), RefVariant(&name), RefVariant(&position)}, &result),
+      S_OK);
   EXPECT_EQ(V_VT(&result), VT_BOOL);
   VariantClear(&name);
   VariantClear(&position);
