@@ -10,6 +10,7 @@
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
 #include "codegen/writer_support.h"
+#include "schema/global_declaration.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -54,8 +55,7 @@ class MemberCollector {
   }
 
   const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
-    const SchemaRecord* schema = schemas_.FindSchema(extension.baseNamespace);
-    return schema == nullptr ? nullptr : schema->FindComplexType(extension.baseName);
+    return ResolveGlobal(schemas_, {extension.baseNamespace, extension.baseName}, kComplexTypeOnly).complexType;
   }
 
   // The extending types from `type` down to the last one whose base does not extend (or
