@@ -3,11 +3,15 @@
 // would store.
 #include "generate_command.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
+#include <system_error>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "base/fault.h"
 #include "base/utf8.h"
@@ -173,6 +177,26 @@ int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& opt
   return 0;
 }
 
+// The files on out, as `head` shows several. Each file's bytes go out in one write, so a
+// large structure costs no per-line work; out buffers the short header lines. Failing to
+// write is told with the system's reason when it left one.
+int WriteStream(const std::vector<PlannedFile>& files, FileEncoding encoding, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  for (std::size_t i = 0; i < files.size() && out; ++i) {
+    const std::string header = StreamHeader(files[i].name, i == 0, encoding);
+    const std::string bytes = EncodeFileText(*files[i].text, encoding);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  err << "kxwsdl: cannot write to standard output";
+  if (error != 0) err << ": " << std::generic_category().message(error);
+  err << "\n";
+  return 1;
+}
+
 }  // namespace
 
 std::u16string ProxyNameFor(std::u16string_view service) {
@@ -230,6 +254,36 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
   return bytes;
 }
 
+std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding) {
+  std::u16string line = first ? u"" : u"\n";
+  line.append(u"==> ").append(fileName).append(u" <==\n");
+  std::string bytes = EncodeFileText(line, encoding);
+  if (encoding == FileEncoding::Utf16Le) bytes.erase(0, 2);  // the mark
+  return bytes;
+}
+
+void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
+  command.add_option("LOCATION", options.location, "A URL, or a path to a local file")->required();
+  command.add_option("--service", options.service, "The service (default: the first with a SOAP 1.1 port)");
+  command.add_option("--port", options.port, "The port (default: the service's first SOAP 1.1 port)");
+  command.add_option("--name", options.proxyName, "The proxy name (default: made from the service name)");
+  auto* out = command.add_option("--out", options.outputDirectory, "The folder to write to (default: the current one)");
+  command
+      .add_flag("--stdout", options.toStandardOutput,
+                "Write the files to standard output instead, each after a line \"==> NAME <==\" as head does")
+      ->excludes(out);
+  command
+      .add_option_function<std::string>(
+          "--encoding",
+          [&options](const std::string& name) {
+            options.encoding = name == "utf-16le" ? FileEncoding::Utf16Le : FileEncoding::Utf8;
+          },
+          "utf-8 (default) or utf-16le (with a byte order mark)")
+      ->check(CLI::IsMember({"utf-8", "utf-16le"}));
+  AddFetchOptions(command, options.fetch);
+  AddCatalogOptions(command, options.catalogs);
+}
+
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
   WsdlClient client;
   ApplyFetchOptions(options.fetch, client);
@@ -271,6 +325,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
 
   const auto files = PlanFiles(client.Model()->Definitions(), proxyName, proxy, structures, err);
   if (!files) return 1;
+  if (options.toStandardOutput) return WriteStream(*files, options.encoding, out, err);
   if (const int status = WriteFiles(*files, options, out, err); status != 0) return status;
   out << "proxy " << TerminalText(proxyName) << " for port " << TerminalText(choice->service) << "/"
       << TerminalText(choice->port) << ", " << files->size() - 1 << " structure source(s)\n";

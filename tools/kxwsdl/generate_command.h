@@ -12,6 +12,10 @@
 #include "codegen/generation_settings.h"
 #include "fetch_options.h"
 
+namespace CLI {
+class App;
+}
+
 namespace kx::cli {
 
 enum class FileEncoding { Utf8, Utf16Le };
@@ -22,6 +26,9 @@ struct GenerateOptions {
   std::optional<std::string> port;
   std::optional<std::string> proxyName;  // default: derived from the service
   std::string outputDirectory = ".";
+  // --stdout: the files' bytes one after the other on out, each after a header line as
+  // `head` writes for several files, instead of files in outputDirectory.
+  bool toStandardOutput = false;
   FileEncoding encoding = FileEncoding::Utf8;
   FetchOptions fetch;
   CatalogOptions catalogs;
@@ -50,6 +57,14 @@ std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::
 // UTF-16 LE after a byte order mark.
 std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
 
+// AddGenerateOptions()
+//
+// Adds LOCATION and the options of `kxwsdl generate` to the command, read into options
+// when the command line is parsed: --service, --port, --name, --out, --stdout (which
+// excludes --out), --encoding, and the fetch and catalog options. The generation
+// settings are left to the caller.
+void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
+
 // RunGenerate()
 //
 // Returns 0 after writing the files and listing them on out; 1 after telling on err why
@@ -57,6 +72,17 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
 // one differing only in letter case), and an earlier run's files are replaced all
 // together or not at all (see WriteFileSet). Text from the document in what is told is
 // escaped for the terminal.
+//
+// With toStandardOutput, out gets nothing but the files' bytes, each after its
+// StreamHeader, and no folder is touched. The stream starts only once every text is
+// generated and the names are checked as for files, so a run that fails before leaves
+// out empty and tells err what the file mode tells; 1 also when out does not take the
+// bytes.
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err);
+
+// The line that comes before a file's bytes in the stream of --stdout: "==> NAME <==" and
+// a line end, after one more line end for every file but the first, in the encoding of
+// the files (UTF-16 LE without a byte order mark: the mark belongs to the file's bytes).
+std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding);
 
 }  // namespace kx::cli

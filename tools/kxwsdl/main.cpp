@@ -51,18 +51,8 @@ void AddInspectCommand(CLI::App& app, int& status) {
 void AddGenerateCommand(CLI::App& app, int& status) {
   auto* command = app.add_subcommand("generate", "Write the proxy class source and the structure sources of a port");
   auto options = std::make_shared<kx::cli::GenerateOptions>();
-  auto encoding = std::make_shared<std::string>("utf-8");
-  command->add_option("LOCATION", options->location, "A URL, or a path to a local file")->required();
-  command->add_option("--service", options->service, "The service (default: the first with a SOAP 1.1 port)");
-  command->add_option("--port", options->port, "The port (default: the service's first SOAP 1.1 port)");
-  command->add_option("--name", options->proxyName, "The proxy name (default: made from the service name)");
-  command->add_option("--out", options->outputDirectory, "The folder to write to (default: the current one)");
-  command->add_option("--encoding", *encoding, "utf-8 (default) or utf-16le (with a byte order mark)")
-      ->check(CLI::IsMember({"utf-8", "utf-16le"}));
-  kx::cli::AddFetchOptions(*command, options->fetch);
-  kx::cli::AddCatalogOptions(*command, options->catalogs);
-  command->callback([options, encoding, &status] {
-    options->encoding = *encoding == "utf-16le" ? kx::cli::FileEncoding::Utf16Le : kx::cli::FileEncoding::Utf8;
+  kx::cli::AddGenerateOptions(*command, *options);
+  command->callback([options, &status] {
     options->generation = kx::HostGenerationSettings();
     status = kx::cli::RunGenerate(*options, std::cout, std::cerr);
   });
