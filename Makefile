@@ -8,6 +8,8 @@
 #                      win64 and win32 (fails if any of them fails)
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
 #   make bench         native Release build with the benchmarks, then run them
+#   make bench-compare kxwsdl against xmllint on synthetic descriptions of three sizes:
+#                      time, peak memory, scaling, instruction counts (bench/compare.sh)
 #   make fuzz          sanitizer build, then every fuzz target for FUZZ_SECONDS (default 600)
 #   make format        format every C and C++ source of the project with clang-format
 #                      (.clang-format); fixtures under tests/data are left as they are
@@ -23,7 +25,7 @@ export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
 CONFIGS := release asan win64 win32
 RUN := scripts/build-config.sh
 
-.PHONY: all build demo deps deps-native format test $(addprefix test-,$(CONFIGS)) bench fuzz clean
+.PHONY: all build demo deps deps-native format test $(addprefix test-,$(CONFIGS)) bench bench-compare fuzz clean
 
 all: build
 
@@ -64,6 +66,12 @@ bench: deps
 	  python3 $(BENCH_GENERATOR) 4000 12000 20 $(BENCH_WSDL); fi
 	@if [ -f $(BENCH_WSDL) ]; then export KX_BENCH_WSDL=$(CURDIR)/$(BENCH_WSDL); fi; \
 	$(BUILD_ROOT)/bench/bin/kxbench
+
+# The script builds the release configuration itself and caches its descriptions under
+# build/bench/.
+bench-compare:
+	scripts/install-deps.sh --bench
+	bench/compare.sh
 
 fuzz: deps
 	scripts/fuzz.sh

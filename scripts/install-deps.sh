@@ -9,17 +9,22 @@
 #   scripts/install-deps.sh --check    check only; exit 1 when something is missing
 #   scripts/install-deps.sh --native   only what the native build needs (make build, demo)
 #   scripts/install-deps.sh --format   only what make format needs
+#   scripts/install-deps.sh --bench    what the native build needs and what make
+#                                      bench-compare measures with: GNU time, xmllint,
+#                                      valgrind
 set -euo pipefail
 
 check_only=0
 native_only=0
 format_only=0
+bench=0
 for arg in "$@"; do
   case "$arg" in
     --check) check_only=1 ;;
     --native) native_only=1 ;;
     --format) format_only=1 ;;
-    *) echo "usage: $0 [--check] [--native] [--format]" >&2; exit 2 ;;
+    --bench) bench=1 ;;
+    *) echo "usage: $0 [--check] [--native] [--format] [--bench]" >&2; exit 2 ;;
   esac
 done
 
@@ -51,6 +56,12 @@ commands=(
 if [[ $native_only == 1 ]]; then
   packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
+fi
+if [[ $bench == 1 ]]; then
+  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest
+            time libxml2-utils valgrind)
+  commands=("${native_commands[@]}" xmllint valgrind)
+  native_only=1
 fi
 if [[ $format_only == 1 ]]; then
   packages=(clang-format git)
@@ -86,6 +97,10 @@ missing_commands() {
     [[ -f /usr/include/CLI/CLI.hpp ]] || out+=("/usr/include/CLI/CLI.hpp")
     [[ -f /usr/include/nlohmann/json.hpp ]] || out+=("/usr/include/nlohmann/json.hpp")
     [[ -d /usr/src/googletest/googletest ]] || out+=("/usr/src/googletest")
+  fi
+  if [[ $bench == 1 ]]; then
+    # "time" alone names the shell's keyword; the measurements need the program.
+    [[ -x /usr/bin/time ]] || out+=("/usr/bin/time")
   fi
   if [[ $native_only == 0 ]]; then
     # The 32-bit Wine loader comes from wine32:i386; without it 32-bit programs cannot run.
