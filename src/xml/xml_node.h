@@ -28,9 +28,6 @@ struct XmlNode {
 };
 
 struct XmlAttribute : XmlNode {
-  // For an unprefixed attribute, copies of its element's local name and namespace URI.
-  std::u16string ownerLocalName;
-  std::u16string ownerNamespaceUri;
   std::u16string value;  // after reference replacement
   std::u16string key;    // the attribute key once namespace processing is done
 };

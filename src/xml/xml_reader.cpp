@@ -334,8 +334,9 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
+  // Names are short and mostly differ early, where the inline comparison settles them.
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
-    return CompareUnits(slots[a].qualifiedName, slots[b].qualifiedName) < 0;
+    return std::u16string_view(slots[a].qualifiedName) < std::u16string_view(slots[b].qualifiedName);
   });
   std::uint32_t firstRepeat = UINT32_MAX;
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -519,6 +520,7 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
   }
 
   AttributeMap& attributes = element.attributes;
+  bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
     const std::u16string& name = attribute.qualifiedName;
@@ -526,24 +528,23 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
     if (attributeColon == std::u16string::npos) {
       attribute.namespaceUri.clear();
       attribute.localName = name;
-      attribute.ownerLocalName = element.localName;
-      attribute.ownerNamespaceUri = element.namespaceUri;
       attribute.key.assign(element.namespaceUri).append(element.localName).append(name);
       continue;
     }
     if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string::npos) return false;
     const std::u16string* uri = LookupPrefix(element, std::u16string_view(name).substr(0, attributeColon));
     if (uri == nullptr) return false;
+    anyPrefixed = true;
     attribute.namespaceUri = *uri;
     attribute.localName.assign(name, attributeColon + 1);
-    attribute.ownerLocalName.clear();
-    attribute.ownerNamespaceUri.clear();
     attribute.key.assign(*uri).append(attribute.localName);
   }
 
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
-  if (order.size() < 2) return true;
+  // Unprefixed keys are one common text followed by the name, so they already stand in
+  // key order after the sort by qualified name, and the names were found distinct there.
+  if (order.size() < 2 || !anyPrefixed) return true;
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return CompareUnits(slots[a].key, slots[b].key) == 0;
