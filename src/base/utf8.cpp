@@ -48,13 +48,28 @@ std::string EncodeUtf8(std::u16string_view text) {
 std::size_t DecodeUtf8Into(std::string_view bytes, std::u16string& out) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size());
-  char16_t* dst = out.data() + start;
+  std::size_t units = 0;
+  const std::size_t consumed = DecodeUtf8To(bytes, out.data() + start, units);
+  out.resize(start + units);
+  return consumed;
+}
 
+std::size_t DecodeUtf8To(std::string_view bytes, char16_t* out, std::size_t& units) {
+  char16_t* dst = out;
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t pos = 0;
   while (pos < size) {
-    // ASCII fast path: whole words without a high bit are copied unit by unit.
+    // ASCII fast path: runs of two words without a high bit are widened in one loop the
+    // compiler turns into vector code, then single words.
+    while (pos + 16 <= size) {
+      std::uint64_t words[2];
+      std::memcpy(words, in + pos, sizeof words);
+      if (((words[0] | words[1]) & kHighBits) != 0) break;
+      for (int i = 0; i < 16; ++i) dst[i] = in[pos + i];
+      dst += 16;
+      pos += 16;
+    }
     while (pos + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, in + pos, sizeof word);
@@ -98,7 +113,7 @@ std::size_t DecodeUtf8Into(std::string_view bytes, std::u16string& out) {
     pos += length;
   }
 
-  out.resize(static_cast<std::size_t>(dst - out.data()));
+  units = static_cast<std::size_t>(dst - out);
   return pos;
 }
 

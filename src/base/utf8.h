@@ -20,4 +20,8 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // reader can decode straight into its text buffer.
 std::size_t DecodeUtf8Into(std::string_view bytes, std::u16string& out);
 
+// The same into a buffer of at least bytes.size() units, which the caller need not
+// have cleared; units is set to the number written.
+std::size_t DecodeUtf8To(std::string_view bytes, char16_t* out, std::size_t& units);
+
 }  // namespace kx

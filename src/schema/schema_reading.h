@@ -9,46 +9,87 @@
 #include <string>
 #include <string_view>
 
+#include "base/units.h"
 #include "schema/record_reading.h"
 #include "xml/namespaces.h"
 #include "xml/xml_node.h"
 
 namespace kx::schema_reading {
 
-// Unit comparisons through memcmp, which compares many units at once; the standard
-// comparison of 16-bit strings goes unit by unit.
-inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-}
+// Where the XML Schema namespace ranks leave the keys of an element's unprefixed
+// attributes, which all begin with the same element part (namespace URI and local name).
+struct ElementPartVerdict {
+  enum class State { Unknown, NoMatch, Match, ByKey } state = State::Unknown;
+  std::size_t rank = 0;
+};
 
-inline bool StartsWithUnits(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size() * sizeof(char16_t)) == 0;
+// Decides from the element part alone when it can: the key begins with a namespace and
+// the element name within the part, and the part holds nothing else, so the attribute's
+// own name is what remains. Anything else (a part too short to decide, or longer than
+// namespace and element name) is left to the comparison of whole keys.
+inline ElementPartVerdict JudgeElementPart(std::u16string_view part, std::u16string_view elementName) {
+  ElementPartVerdict verdict;
+  for (std::size_t rank = 0; rank < std::size(ns::kXsdNamespaces); ++rank) {
+    const std::u16string_view ns = ns::kXsdNamespaces[rank];
+    if (part.size() < ns.size() + elementName.size()) {
+      verdict.state = ElementPartVerdict::State::ByKey;
+      return verdict;
+    }
+    if (!StartsWithUnits(part, ns)) continue;
+    const std::u16string_view rest = part.substr(ns.size());
+    if (!StartsWithUnits(rest, elementName)) {
+      verdict.state = ElementPartVerdict::State::NoMatch;
+    } else if (rest.size() == elementName.size()) {
+      verdict.state = ElementPartVerdict::State::Match;
+      verdict.rank = rank;
+    } else {
+      verdict.state = ElementPartVerdict::State::ByKey;
+    }
+    return verdict;
+  }
+  verdict.state = ElementPartVerdict::State::NoMatch;
+  return verdict;
 }
 
 // The values of unqualified attributes of a schema element, each found under the first
 // of the XML Schema namespaces (2001, 1999, 2000/10) whose key holds it; null where none
 // does. The answers are those of looking each key up in turn, but one pass over the few
-// attributes of an element compares far less than up to three searches per name.
+// attributes of an element compares far less than up to three searches per name, and
+// the element part shared by the unprefixed keys is judged once.
 template <std::size_t N>
 std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attributes, std::u16string_view elementName,
                                                     const std::array<std::u16string_view, N>& names) {
   std::array<const std::u16string*, N> found{};
   std::array<std::size_t, N> foundRank;
   foundRank.fill(std::size(ns::kXsdNamespaces));
+  const auto take = [&](std::u16string_view rest, std::size_t rank, const std::u16string* value) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (SameUnits(rest, names[i]) && rank < foundRank[i]) {
+        found[i] = value;
+        foundRank[i] = rank;
+      }
+    }
+  };
+  ElementPartVerdict shared;
   for (const XmlAttribute& attribute : attributes) {
     const std::u16string_view key = attribute.key;
+    if (!attribute.prefixed) {
+      if (shared.state == ElementPartVerdict::State::Unknown) {
+        shared = JudgeElementPart(key.substr(0, attribute.elementKeyLength), elementName);
+      }
+      if (shared.state == ElementPartVerdict::State::NoMatch) continue;
+      if (shared.state == ElementPartVerdict::State::Match) {
+        take(key.substr(attribute.elementKeyLength), shared.rank, &attribute.value);
+        continue;
+      }
+    }
     for (std::size_t rank = 0; rank < std::size(ns::kXsdNamespaces); ++rank) {
       const std::u16string_view ns = ns::kXsdNamespaces[rank];
       if (!StartsWithUnits(key, ns)) continue;
       std::u16string_view rest = key.substr(ns.size());
       if (!StartsWithUnits(rest, elementName)) break;
       rest.remove_prefix(elementName.size());
-      for (std::size_t i = 0; i < N; ++i) {
-        if (SameUnits(rest, names[i]) && rank < foundRank[i]) {
-          found[i] = &attribute.value;
-          foundRank[i] = rank;
-        }
-      }
+      take(rest, rank, &attribute.value);
       break;  // no XML Schema namespace begins with another
     }
   }

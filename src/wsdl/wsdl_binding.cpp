@@ -9,7 +9,7 @@ namespace kx {
 ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                 const std::u16string&, const AttributeMap& attributes,
                                                 const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kSoap11Binding) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kSoap11Binding)) return nullptr;
   if (localName == u"body") {
     body_.ReadAttributes(attributes, prefixes);
     return &body_;
@@ -33,7 +33,7 @@ void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const Pref
 ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kSoap11Binding || localName != u"fault") return nullptr;
+  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || localName != u"fault") return nullptr;
   soap_.ReadAttributes(attributes, prefixes);
   return &soap_;
 }
@@ -41,12 +41,12 @@ ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri
 ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                   const std::u16string&, const AttributeMap& attributes,
                                                   const PrefixScope& prefixes) {
-  if (namespaceUri == ns::kSoap11Binding) {
+  if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     if (localName != u"operation") return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
-  if (namespaceUri != ns::kWsdl) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   if (localName == u"input" || localName == u"output") {
     WsdlBindingMessage& message = localName == u"input" ? input_ : output_;
     message.SetNamespace(GetNamespace());
@@ -71,12 +71,12 @@ void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixSco
 ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (namespaceUri == ns::kSoap11Binding) {
+  if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     if (localName != u"binding") return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
-  if (namespaceUri != ns::kWsdl || localName != u"operation") return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'operation'.");
   WsdlBindingOperation* operation =

@@ -48,7 +48,7 @@ ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& do
                                                        const std::u16string& namespaceUri,
                                                        const std::u16string& localName, const std::u16string&,
                                                        const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kWsdl) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   ElementHandler* child = nullptr;
   if (localName == u"message") {
     child = NewNamedChild(messages_, attributes, u"message",

@@ -13,7 +13,7 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                  const std::u16string& localName, const std::u16string&,
                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (namespaceUri == ns::kWsdl && localName == u"definitions") {
+  if (SameUnits(namespaceUri, ns::kWsdl) && localName == u"definitions") {
     definitions_.ReadAttributes(attributes, prefixes);
     return &definitions_;
   }

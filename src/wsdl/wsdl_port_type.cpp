@@ -63,7 +63,7 @@ void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixS
 ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                            const std::u16string&, const AttributeMap& attributes,
                                            const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kWsdl) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   WsdlOperationMessage* message = nullptr;
   if (localName == u"input") {
     message = &input_;
@@ -87,7 +87,7 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
 ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kWsdl || localName != u"operation") return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'.");
   WsdlOperation* operation =

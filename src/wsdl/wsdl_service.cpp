@@ -17,9 +17,9 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
                                       const std::u16string&, const AttributeMap& attributes,
                                       const PrefixScope& prefixes) {
   if (localName != u"address") return nullptr;
-  if (namespaceUri == ns::kSoap11Binding) {
+  if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     version_ = SoapVersion::Soap11;
-  } else if (namespaceUri == ns::kSoap12Binding) {
+  } else if (SameUnits(namespaceUri, ns::kSoap12Binding)) {
     version_ = SoapVersion::Soap12;
   } else {
     return nullptr;
@@ -31,7 +31,7 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
 ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (namespaceUri != ns::kWsdl || localName != u"port") return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"port") return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port", u"name");
   if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'.");
   WsdlPort* port = EnterFirstStays(ports_, *name, NewRecord<WsdlPort>(FaultForm::Passed, *name), discarded_);

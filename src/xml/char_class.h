@@ -27,6 +27,11 @@ inline bool Has(char16_t c, std::uint8_t bit) { return (kClassTable[c] & bit) !=
 
 // Unicode letters (general categories Lu, Ll, Lt, Lm, Lo).
 inline bool IsLetter(char16_t c) { return char_class_detail::Has(c, char_class_detail::kLetter); }
+// A letter or a decimal digit (see IsDigit), in one lookup.
+inline bool IsLetterOrDigit(char16_t c) {
+  using namespace char_class_detail;
+  return Has(c, static_cast<std::uint8_t>(kLetter | kDigit));
+}
 // Decimal digits (general category Nd), any script.
 inline bool IsDigit(char16_t c) { return char_class_detail::Has(c, char_class_detail::kDigit); }
 // 0-9, a-f, A-F.

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/units.h"
+
 namespace kx::ns {
 
 inline constexpr std::u16string_view kWsdl = u"http://schemas.xmlsoap.org/wsdl/";
@@ -23,10 +25,14 @@ inline constexpr std::u16string_view kXml = u"http://www.w3.org/XML/1998/namespa
 // Structures and arrays that a schema defines by shape rather than by a named type.
 inline constexpr std::u16string_view kShapeNamespace = u"kx__dotnet__array__ns";
 
-inline bool IsXsd(std::u16string_view uri) { return uri == kXsd2001 || uri == kXsd1999 || uri == kXsd2000; }
+inline bool IsXsd(std::u16string_view uri) {
+  return SameUnits(uri, kXsd2001) || SameUnits(uri, kXsd1999) || SameUnits(uri, kXsd2000);
+}
 
 // The SOAP encoding namespace and the SOAP 1.1 binding namespace, accepted alike for
 // built-in types and for the array type reference.
-inline bool IsSoapGroup(std::u16string_view uri) { return uri == kSoapEncoding || uri == kSoap11Binding; }
+inline bool IsSoapGroup(std::u16string_view uri) {
+  return SameUnits(uri, kSoapEncoding) || SameUnits(uri, kSoap11Binding);
+}
 
 }  // namespace kx::ns

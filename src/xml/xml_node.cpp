@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/units.h"
+
 namespace kx {
 
 int CompareUnits(std::u16string_view a, std::u16string_view b) {
@@ -48,6 +50,21 @@ int CompareWithParts(std::u16string_view key, std::u16string_view a, std::u16str
 
 const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_view local,
                                        std::u16string_view name) const {
+  if (unprefixedOnly_ && !order_.empty()) {
+    // Every key is one element part followed by a name. When that part has the length of
+    // ns and local together, a key equals the three texts exactly when the part equals
+    // ns and local and the name equals name.
+    const XmlAttribute& first = slots_[order_.front()];
+    const std::u16string_view element = std::u16string_view(first.key).substr(0, first.elementKeyLength);
+    if (element.size() == ns.size() + local.size()) {
+      if (!StartsWithUnits(element, ns) || !SameUnits(element.substr(ns.size()), local)) return nullptr;
+      for (std::uint32_t slot : order_) {
+        const XmlAttribute& attribute = slots_[slot];
+        if (SameUnits(std::u16string_view(attribute.key).substr(attribute.elementKeyLength), name)) return &attribute;
+      }
+      return nullptr;
+    }
+  }
   auto it = std::lower_bound(order_.begin(), order_.end(), 0, [&](std::uint32_t slot, int) {
     return CompareWithParts(slots_[slot].key, ns, local, name) < 0;
   });

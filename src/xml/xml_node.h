@@ -28,9 +28,11 @@ struct XmlNode {
 };
 
 struct XmlAttribute : XmlNode {
-  // For an unprefixed attribute, copies of its element's local name and namespace URI.
-  std::u16string ownerLocalName;
-  std::u16string ownerNamespaceUri;
+  // For an unprefixed attribute, whose key is its element's namespace URI and local name
+  // followed by its own name: the length of that leading part, the same for every
+  // unprefixed attribute of the element. Lookups compare it once per element.
+  bool prefixed = false;
+  std::uint32_t elementKeyLength = 0;
   std::u16string value;  // after reference replacement
   std::u16string key;    // the attribute key once namespace processing is done
 };
@@ -89,6 +91,7 @@ class AttributeMap {
   void Clear() {
     used_ = 0;
     order_.clear();
+    unprefixedOnly_ = false;
   }
   // A fresh slot at the end of document order; its strings keep their old capacity.
   XmlAttribute& Append();
@@ -96,6 +99,9 @@ class AttributeMap {
   std::vector<XmlAttribute> slots_;
   std::size_t used_ = 0;
   std::vector<std::uint32_t> order_;  // slot indices in key order
+  // Set once namespace processing found no prefixed attribute: every key is then the
+  // same element part followed by the attribute's name.
+  bool unprefixedOnly_ = false;
 };
 
 struct XmlElement : XmlNode {

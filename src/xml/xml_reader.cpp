@@ -19,38 +19,47 @@ namespace {
 // The prefix "xml" is bound by definition; documents use xml:lang without declaring it.
 const std::u16string kXmlNamespace(ns::kXml);
 
-void DecodeDocument(const char* bytes, std::size_t length, std::u16string& text) {
-  text.clear();
+// Decodes into a buffer of its own rather than a string, whose resizing would first
+// clear as many units as the document has bytes. Returns the number of units.
+std::size_t DecodeDocument(const char* bytes, std::size_t length, std::unique_ptr<char16_t[]>& text) {
+  text.reset();
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   const bool littleEndian = length >= 2 && b[0] == 0xFF && b[1] == 0xFE;
   const bool bigEndian = length >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+  std::size_t units = 0;
   if (littleEndian || bigEndian) {
     // The units after the byte-order mark; copied rather than aliased so that an odd
     // buffer address cannot make the reads misaligned.
-    const std::size_t units = length / 2 - 1;
-    text.resize(units);
-    std::memcpy(text.data(), bytes + 2, units * 2);
+    units = length / 2 - 1;
+    text.reset(new char16_t[units + 1]);
+    std::memcpy(text.get(), bytes + 2, units * 2);
     if (bigEndian) {
-      for (char16_t& unit : text) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+      for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = text[i];
+        text[i] = static_cast<char16_t>((unit >> 8) | (unit << 8));
+      }
     }
-    const auto zero = text.find(char16_t(0));
-    if (zero != std::u16string::npos) text.resize(zero);
+    units = static_cast<std::size_t>(std::find(text.get(), text.get() + units, char16_t(0)) - text.get());
   } else {
     const std::size_t skip = length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
     // In UTF-8 a zero byte can only be the character 0; finding it in the bytes is
     // much cheaper than in the decoded units.
     const void* zero = std::memchr(bytes + skip, 0, length - skip);
     const std::size_t end = zero != nullptr ? static_cast<const char*>(zero) - bytes : length;
-    DecodeUtf8Into(std::string_view(bytes + skip, end - skip), text);
+    text.reset(new char16_t[end - skip + 1]);
+    DecodeUtf8To(std::string_view(bytes + skip, end - skip), text.get(), units);
   }
   // A zero unit is the end of the text wherever it stands (see above), and a CR as the
   // very last unit reads as the end as well.
-  if (!text.empty() && text.back() == u'\r') text.pop_back();
+  if (units > 0 && text[units - 1] == u'\r') --units;
+  return units;
 }
 
 bool IsNameStart(char16_t c) { return IsLetter(c) || c == u'_' || c == u':'; }
 
-bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'_' || c == u'.' || c == u':' || c == u'-'; }
+bool IsNameChar(char16_t c) {
+  return IsLetterOrDigit(c) || c == u'_' || c == u'.' || c == u':' || c == u'-';
+}
 
 bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
@@ -189,9 +198,19 @@ void XmlParser::Fail() {
   throw XmlSyntaxError{line_};
 }
 
+// Blanks and tabs, the bulk of indentation, are stepped over in place; line ends and
+// the other white space go through Next() for the line count.
 void XmlParser::SkipWhitespace() {
-  while (pos_ < end_ && (*pos_ == u' ' || *pos_ == u'\n' || *pos_ == u'\t' || *pos_ == u'\r' || IsSpace(*pos_))) {
-    Next();
+  while (pos_ < end_) {
+    const char16_t c = *pos_;
+    if (c == u' ' || c == u'\t') {
+      prevPos_ = pos_++;
+      prevLine_ = line_;
+    } else if (c == u'\n' || c == u'\r' || IsSpace(c)) {
+      Next();
+    } else {
+      return;
+    }
   }
 }
 
@@ -334,8 +353,9 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
+  // Names are short and mostly differ early, where the inline comparison settles them.
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
-    return CompareUnits(slots[a].qualifiedName, slots[b].qualifiedName) < 0;
+    return std::u16string_view(slots[a].qualifiedName) < std::u16string_view(slots[b].qualifiedName);
   });
   std::uint32_t firstRepeat = UINT32_MAX;
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -519,6 +539,7 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
   }
 
   AttributeMap& attributes = element.attributes;
+  bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
     const std::u16string& name = attribute.qualifiedName;
@@ -526,24 +547,28 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
     if (attributeColon == std::u16string::npos) {
       attribute.namespaceUri.clear();
       attribute.localName = name;
-      attribute.ownerLocalName = element.localName;
-      attribute.ownerNamespaceUri = element.namespaceUri;
       attribute.key.assign(element.namespaceUri).append(element.localName).append(name);
+      attribute.prefixed = false;
+      attribute.elementKeyLength = static_cast<std::uint32_t>(element.namespaceUri.size() + element.localName.size());
       continue;
     }
     if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string::npos) return false;
     const std::u16string* uri = LookupPrefix(element, std::u16string_view(name).substr(0, attributeColon));
     if (uri == nullptr) return false;
+    anyPrefixed = true;
+    attribute.prefixed = true;
+    attribute.elementKeyLength = 0;
     attribute.namespaceUri = *uri;
     attribute.localName.assign(name, attributeColon + 1);
-    attribute.ownerLocalName.clear();
-    attribute.ownerNamespaceUri.clear();
     attribute.key.assign(*uri).append(attribute.localName);
   }
 
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
-  if (order.size() < 2) return true;
+  // Unprefixed keys are one common text followed by the name, so they already stand in
+  // key order after the sort by qualified name, and the names were found distinct there.
+  attributes.unprefixedOnly_ = !anyPrefixed;
+  if (order.size() < 2 || !anyPrefixed) return true;
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return CompareUnits(slots[a].key, slots[b].key) == 0;
@@ -580,8 +605,8 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
 
 void XmlReader::Parse(const char* bytes, std::size_t length, XmlContentHandler* handler) {
   hasRoot_ = false;
-  DecodeDocument(bytes, length, text_);
-  XmlParser parser(text_, handler, elements_);
+  const std::size_t units = DecodeDocument(bytes, length, text_);
+  XmlParser parser(std::u16string_view(text_.get(), units), handler, elements_);
   parser.ParseDocument();
   hasRoot_ = true;
 }

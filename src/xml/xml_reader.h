@@ -31,7 +31,7 @@ class XmlReader {
 
  private:
   std::vector<std::unique_ptr<XmlElement>> elements_;  // one reusable record per depth
-  std::u16string text_;                                // the decoded document
+  std::unique_ptr<char16_t[]> text_;                   // the decoded document
   bool hasRoot_ = false;
 };
 
