@@ -3,6 +3,8 @@
 // would store.
 #include "generate_command.h"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -30,6 +32,27 @@ namespace {
 
 using codegen::kExportHeader;
 using codegen::kStructureSuffix;
+
+// The number of units at the start of the text below U+0080.
+std::size_t AsciiRunLength(std::u16string_view text) {
+  std::size_t i = 0;
+  // Four units at a time while none has a bit above the low seven set.
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+  }
+  while (i < text.size() && text[i] < 0x80) ++i;
+  return i;
+}
+
+// Appends units below U+0080 as one byte each.
+void AppendAscii(std::string& bytes, std::u16string_view ascii) {
+  const std::size_t start = bytes.size();
+  bytes.resize(start + ascii.size());
+  char* out = bytes.data() + start;
+  for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
+}
 
 bool IsAsciiNameChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -216,7 +239,13 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
     return bytes;
   }
   bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Generated text is mostly ASCII: each run of it is copied unit for byte.
+    const std::size_t run = AsciiRunLength(text.substr(i));
+    AppendAscii(bytes, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
     const char16_t unit = text[i];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
@@ -226,6 +255,7 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
     } else {
       AppendUtf8(bytes, high || low ? 0xFFFD : unit);
     }
+    ++i;
   }
   return bytes;
 }
