@@ -17,6 +17,8 @@ class ReservedIdentifiers {
  public:
   static const ReservedIdentifiers& Instance();
   bool Contains(std::u16string_view lowerCaseName) const;
+  // Contains(LowerCaseCopy(name)), without a copy.
+  bool ContainsInAnyCase(std::u16string_view name) const;
   std::size_t size() const { return names_.size(); }
 
  private:
@@ -30,6 +32,9 @@ std::u16string LowerCaseCopy(std::u16string_view text);
 
 // The name, with "ws_" in front when it is reserved in any letter case.
 std::u16string SafeIdentifier(std::u16string_view name);
+
+// Appends SafeIdentifier(name) to the text.
+void AppendSafeIdentifier(std::u16string& text, std::u16string_view name);
 
 // Every '/', '\' and '.' becomes '_'.
 void FlattenSeparators(std::u16string& text);

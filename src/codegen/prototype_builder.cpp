@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "codegen/generation_context.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/writer_support.h"
@@ -164,10 +165,12 @@ ParameterMap CollectParameters(const OperationContext& context, PartSide side, b
     CollectedPart entry;
     entry.partName = std::u16string(partName);
     entry.isArray = IsArrayPart(schemas, *part, partName);
-    const QualifiedName declared{NormalizeNamespace(schemas, type->namespaceUri), type->localName};
+    GeneratedType& declared =
+        context.generation.Type(context.generation.NormalizedNamespace(type->namespaceUri), type->localName);
     CheckBareName(entry.partName);
-    std::u16string declaration = HostDeclaration(context.definitions, declared, partName, entry.isArray);
-    if (side == PartSide::Output) declaration.insert(0, kRefPrefix);
+    std::u16string declaration;
+    if (side == PartSide::Output) declaration.append(kRefPrefix);
+    AppendHostDeclaration(declaration, context.generation.HostShape(declared), partName, entry.isArray);
     CheckDeclaration(declaration);
     entry.declaration = std::move(declaration);
     entry.aliasType = AliasType(context.definitions, context.prefixes, *type, entry.isArray);

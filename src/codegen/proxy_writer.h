@@ -11,6 +11,8 @@ class WsdlDefinitions;
 
 namespace kx::codegen {
 
+class GenerationContext;
+
 // What the proxy is generated for: the selection a ReadServiceDesc left behind.
 struct ProxyTarget {
   std::u16string proxyName;
@@ -23,6 +25,9 @@ struct ProxyTarget {
 // its port type or an operation's signature cannot be found. Faults of type mapping pass.
 // The text depends on nothing but the definitions, the target and the settings.
 bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text);
+// The same within a generation that has its type prefixes already.
+bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
                          std::u16string& text);
 
 }  // namespace kx::codegen

@@ -1,0 +1,176 @@
+// The look-ups of one generation, each made once: types by name, their declaration
+// shapes and metadata texts, and the members of structures.
+#include "codegen/generation_context.h"
+
+#include <functional>
+#include <unordered_set>
+
+#include "base/limits.h"
+#include "codegen/prototype_builder.h"
+#include "codegen/writer_support.h"
+#include "schema/global_declaration.h"
+#include "schema/type_queries.h"
+#include "schema/type_rules.h"
+#include "xml/namespaces.h"
+
+namespace kx::codegen {
+
+namespace {
+
+// A built-in base: one with a host type (anyType and the like have none).
+bool IsBuiltInBase(const ContentDerivation& extension) {
+  return ns::IsXsd(extension.baseNamespace) && HostTypeOf(extension.baseName) != nullptr;
+}
+
+class MemberCollector {
+ public:
+  MemberCollector(GenerationContext& context, std::u16string_view parentName, std::vector<MemberEntry>& members)
+      : context_(context), schemas_(context.Schemas()), parentName_(parentName), members_(members) {}
+
+  // The members of an extension chain are those of its end, then each extension's own
+  // from the base up. The chain is gathered first, so its length is known before any
+  // member is made: every structure of a chain repeats its bases' members, and a long
+  // chain would make output that grows with the square of its length.
+  void Collect(const ComplexTypeDecl& type) {
+    if (!DerivationChainWithinLimit(schemas_, type)) RaiseComplexTypeNotDefined(parentName_);
+    if (!type.content.IsExtension()) {
+      AddParticles(type.group, type.attributes);
+      return;
+    }
+    const std::vector<const ComplexTypeDecl*> chain = ExtensionChain(type);
+    const ContentDerivation& last = chain.back()->content.extension;
+    if (IsBuiltInBase(last)) {
+      members_.push_back(MemberEntry{u"value", &context_.Type(last.baseNamespace, last.baseName), false});
+    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->content.IsExtension()) {
+      AddParticles(base->group, base->attributes);
+    }
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      const ContentDerivation& extension = (*link)->content.extension;
+      AddParticles(extension.group, extension.attributes);
+    }
+  }
+
+ private:
+  const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
+    return ResolveGlobal(schemas_, {extension.baseNamespace, extension.baseName}, kComplexTypeOnly).complexType;
+  }
+
+  // The extending types from `type` down to the last one whose base does not extend (or
+  // extends a type already in the chain, which adds nothing more). Longer than
+  // kMaxTypeChainLinks, it fails before any member is made.
+  std::vector<const ComplexTypeDecl*> ExtensionChain(const ComplexTypeDecl& type) const {
+    std::vector<const ComplexTypeDecl*> chain{&type};
+    std::unordered_set<const ComplexTypeDecl*> expanded{&type};
+    for (;;) {
+      const ContentDerivation& extension = chain.back()->content.extension;
+      if (IsBuiltInBase(extension)) return chain;
+      const ComplexTypeDecl* base = BaseOf(extension);
+      if (base == nullptr || !base->content.IsExtension() || expanded.count(base) != 0) return chain;
+      if (chain.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(parentName_);
+      chain.push_back(base);
+      expanded.insert(base);
+    }
+  }
+
+  // The type LocalElementType gives with the parent name, its namespace normalised. A
+  // reference or a named type is read in place; only an anonymous type is composed.
+  GeneratedType& ElementType(const LocalElementDecl& element) {
+    if (element.isRef) return context_.Type(context_.NormalizedNamespace(element.GetNamespace()), element.name);
+    if (!element.typeName.empty()) {
+      return context_.Type(context_.NormalizedNamespace(element.typeNamespace), element.typeName);
+    }
+    const QualifiedName type = LocalElementType(element, parentName_);
+    return context_.Type(context_.NormalizedNamespace(type.namespaceUri), type.localName);
+  }
+
+  // The type AttributeType gives with the parent name, as it is.
+  GeneratedType& AttributeMemberType(const AttributeDecl& attribute) {
+    if (attribute.isRef) return context_.Type(attribute.nameNamespace, attribute.name);
+    if (!attribute.typeName.empty()) return context_.Type(attribute.typeNamespace, attribute.typeName);
+    const QualifiedName type = AttributeType(attribute, parentName_);
+    return context_.Type(type.namespaceUri, type.localName);
+  }
+
+  void AddParticles(const ModelGroup& group, const std::vector<std::unique_ptr<AttributeDecl>>& attributes) {
+    for (const LocalElementDecl* element : group.FlattenElements()) {
+      GeneratedType& type = ElementType(*element);
+      // An element of a named type has the shape of no array.
+      const bool repeated =
+          IsUnbounded(element->maxOccurs) || (element->typeName.empty() && LocalElementShape(*element).isArray);
+      members_.push_back(MemberEntry{element->name, &type, repeated});
+    }
+    for (const AnyDecl* any : group.FlattenAnys()) {
+      members_.push_back(MemberEntry{AnyMemberName(*any), &context_.Type(ns::kXsd2001, u"string"),
+                                     IsUnbounded(any->maxOccurs)});
+    }
+    for (const auto& attribute : attributes) {
+      members_.push_back(MemberEntry{attribute->name, &AttributeMemberType(*attribute), false});
+    }
+  }
+
+  GenerationContext& context_;
+  const SchemaSet& schemas_;
+  std::u16string_view parentName_;
+  std::vector<MemberEntry>& members_;
+};
+
+}  // namespace
+
+std::size_t GenerationContext::NameKeyHash::operator()(const NameKey& key) const {
+  const std::hash<std::u16string_view> hash;
+  return hash(key.localName) * 31 + hash(key.namespaceUri);
+}
+
+GenerationContext::GenerationContext(const WsdlDefinitions& definitions)
+    : definitions_(definitions), schemas_(SchemasOf(definitions)) {}
+
+GenerationContext::~GenerationContext() = default;
+
+GeneratedType& GenerationContext::Type(std::u16string_view namespaceUri, std::u16string_view localName) {
+  if (const auto found = types_.find(NameKey{namespaceUri, localName}); found != types_.end()) return *found->second;
+  auto type = std::make_unique<GeneratedType>();
+  type->name = QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
+  GeneratedType& entry = *type;
+  types_.emplace(NameKey{entry.name.namespaceUri, entry.name.localName}, std::move(type));
+  return entry;
+}
+
+std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view namespaceUri) const {
+  if (ns::IsXsd(namespaceUri) || ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kWsdl ||
+      namespaceUri == ns::kShapeNamespace) {
+    return namespaceUri;
+  }
+  const SchemaRecord* schema = schemas_.FindSchema(namespaceUri);
+  return schema == nullptr ? namespaceUri : std::u16string_view(schema->targetNamespace);
+}
+
+const HostTypeShape& GenerationContext::HostShape(GeneratedType& type) {
+  if (!type.host) type.host = HostTypeShapeOf(definitions_, type.name);
+  return *type.host;
+}
+
+const GeneratedType& GenerationContext::Described(GeneratedType& type) {
+  if (type.description) return type;
+  const UnwrappedType reduced = UnwrapElementOrFail(schemas_, type.name);
+  Literal description;
+  description.Append(PrefixIn(Prefixes(), reduced.type.namespaceUri)).Append(u":").Append(reduced.type.localName);
+  const bool array = ClassifiesAsArray(schemas_, type.name);
+  if (array) description.Append(ArrayAnnotation(definitions_, Prefixes(), type.name));
+  type.describedAsArray = array;
+  type.description = std::move(description);
+  return type;
+}
+
+const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl& complexType,
+                                                           std::u16string_view parentName) {
+  MemberLists& lists = members_[&complexType];
+  for (const auto& [parent, members] : lists) {
+    if (parent == parentName) return members;
+  }
+  std::vector<MemberEntry> members;
+  MemberCollector(*this, parentName, members).Collect(complexType);
+  lists.emplace_back(std::u16string(parentName), std::move(members));
+  return lists.back().second;
+}
+
+}  // namespace kx::codegen
