@@ -2,7 +2,8 @@
 // shapes and metadata texts, and the members of structures.
 #include "codegen/generation_context.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "base/limits.h"
@@ -116,9 +117,55 @@ class MemberCollector {
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the units.
+std::size_t HashUnits(std::u16string_view text, std::size_t hash) {
+  for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001B3u;
+  return hash;
+}
+
+// What of a namespace goes into a type's hash: its length and its last units. A
+// description uses few namespaces, mostly long URIs that differ towards their end, and
+// types are told apart by their local names.
+constexpr std::size_t kNamespaceUnitsHashed = 6;
+
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+// How a structure name of a schema resolves: a complex type of the name unless it is an
+// array, else an element whose anonymous type is a structure, else a nested structure.
+StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string name) {
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) {
+    const bool array = ComplexTypeBase(*type).localName == kArrayTypeName;
+    return StructureCandidate{std::move(name), type, !array, !array};
+  }
+  if (const SchemaElementDecl* element = schema.FindElement(name)) {
+    const ElementShapeResult shape = ElementShape(*element);
+    const ComplexTypeDecl* type =
+        element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
+    return StructureCandidate{std::move(name), type, shape.isStruct && !shape.isArray && type != nullptr,
+                              shape.isStruct};
+  }
+  if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
+    return StructureCandidate{std::move(name), nested, true, true};
+  }
+  return StructureCandidate{std::move(name)};
+}
+
+}  // namespace
+
 std::size_t GenerationContext::NameKeyHash::operator()(const NameKey& key) const {
-  const std::hash<std::u16string_view> hash;
-  return hash(key.localName) * 31 + hash(key.namespaceUri);
+  const std::u16string_view namespaceUri = key.namespaceUri;
+  const std::size_t tail = std::min(namespaceUri.size(), kNamespaceUnitsHashed);
+  const std::size_t hash = HashUnits(namespaceUri.substr(namespaceUri.size() - tail),
+                                     HashUnits(key.localName, 0xCBF29CE484222325u) ^ namespaceUri.size());
+  return hash;
+}
+
+bool GenerationContext::NameKeyEqual::operator()(const NameKey& a, const NameKey& b) const {
+  return SameUnits(a.localName, b.localName) && SameUnits(a.namespaceUri, b.namespaceUri);
 }
 
 GenerationContext::GenerationContext(const WsdlDefinitions& definitions)
@@ -135,13 +182,24 @@ GeneratedType& GenerationContext::Type(std::u16string_view namespaceUri, std::u1
   return entry;
 }
 
-std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view namespaceUri) const {
-  if (ns::IsXsd(namespaceUri) || ns::IsSoapGroup(namespaceUri) || namespaceUri == ns::kWsdl ||
-      namespaceUri == ns::kShapeNamespace) {
-    return namespaceUri;
+std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view namespaceUri) {
+  // Members mostly name types of a few namespaces: the last answers are kept.
+  NormalizedNamespaceEntry* entry = nullptr;
+  for (NormalizedNamespaceEntry& recent : recentNamespaces_) {
+    if (recent.used && SameUnits(namespaceUri, recent.given)) entry = &recent;
   }
-  const SchemaRecord* schema = schemas_.FindSchema(namespaceUri);
-  return schema == nullptr ? namespaceUri : std::u16string_view(schema->targetNamespace);
+  if (entry == nullptr) {
+    entry = &recentNamespaces_[nextRecentNamespace_];
+    nextRecentNamespace_ = (nextRecentNamespace_ + 1) % recentNamespaces_.size();
+    entry->given.assign(namespaceUri);
+    entry->used = true;
+    entry->schema = nullptr;
+    if (!ns::IsXsd(namespaceUri) && !ns::IsSoapGroup(namespaceUri) && namespaceUri != ns::kWsdl &&
+        namespaceUri != ns::kShapeNamespace) {
+      entry->schema = schemas_.FindSchema(namespaceUri);
+    }
+  }
+  return entry->schema == nullptr ? namespaceUri : std::u16string_view(entry->schema->targetNamespace);
 }
 
 const HostTypeShape& GenerationContext::HostShape(GeneratedType& type) {
@@ -159,6 +217,32 @@ const GeneratedType& GenerationContext::Described(GeneratedType& type) {
   type.describedAsArray = array;
   type.description = std::move(description);
   return type;
+}
+
+const TypeLookup& GenerationContext::ComplexBase(GeneratedType& type) {
+  if (!type.complexBase) type.complexBase = ComplexBaseTypeOf(schemas_, type.name);
+  return *type.complexBase;
+}
+
+bool GenerationContext::IsEmptyComplex(GeneratedType& type) {
+  if (!type.emptyComplexType) type.emptyComplexType = IsEmptyComplexType(schemas_, type.name);
+  return *type.emptyComplexType;
+}
+
+const std::u16string& GenerationContext::Alias(GeneratedType& type, bool isArray) {
+  std::optional<std::u16string>& alias = type.alias[isArray ? 1 : 0];
+  if (!alias) alias = AliasType(definitions_, Prefixes(), type.name, isArray);
+  return *alias;
+}
+
+const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {
+  const auto [entry, added] = structures_.try_emplace(&schema);
+  if (added) {
+    for (std::u16string& name : StructureTypeNames(schema)) {
+      entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
+    }
+  }
+  return entry->second;
 }
 
 const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl& complexType,

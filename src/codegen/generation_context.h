@@ -6,6 +6,7 @@
 // nothing of it outlives the call.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -32,6 +33,11 @@ struct GeneratedType {
   // reduces to, with the array annotation when it is an array; escaped for a literal.
   std::optional<Literal> description;
   bool describedAsArray = false;
+  // ComplexBaseTypeOf and IsEmptyComplexType of the type.
+  std::optional<TypeLookup> complexBase;
+  std::optional<bool> emptyComplexType;
+  // AliasType of the type, as an array item and not.
+  std::array<std::optional<std::u16string>, 2> alias;
 };
 
 // A member of a structure as a generation keeps it.
@@ -39,6 +45,14 @@ struct MemberEntry {
   std::u16string_view name;  // a view into the definitions, or a constant
   GeneratedType* type = nullptr;
   bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+};
+
+// A structure name of a schema (StructureTypeNames) and how it resolves.
+struct StructureCandidate {
+  std::u16string name;
+  const ComplexTypeDecl* type = nullptr;  // null: a structure without members
+  bool write = false;                     // a structure source is written
+  bool describe = false;                  // metadata lines are written
 };
 
 class GenerationContext {
@@ -59,13 +73,23 @@ class GenerationContext {
 
   // NormalizeNamespace without a copy: a view of the namespace given or of a schema's
   // target namespace.
-  std::u16string_view NormalizedNamespace(std::u16string_view namespaceUri) const;
+  std::u16string_view NormalizedNamespace(std::u16string_view namespaceUri);
 
   // HostTypeShapeOf the type, worked out on first use; its faults pass.
   const HostTypeShape& HostShape(GeneratedType& type);
 
   // The type with its description worked out; its faults pass.
   const GeneratedType& Described(GeneratedType& type);
+
+  // ComplexBaseTypeOf, IsEmptyComplexType and AliasType (with the context's prefixes) of
+  // the type, each worked out on first use; faults pass.
+  const TypeLookup& ComplexBase(GeneratedType& type);
+  bool IsEmptyComplex(GeneratedType& type);
+  const std::u16string& Alias(GeneratedType& type, bool isArray);
+
+  // The structure names of the schema, in order, each with how it resolves; listed on
+  // first use.
+  const std::vector<StructureCandidate>& Structures(const SchemaRecord& schema);
 
   // The members of a structure (see StructureMembers), collected on first use; faults of
   // the collection pass and leave nothing behind. The list stays where it is for as long
@@ -76,10 +100,12 @@ class GenerationContext {
   struct NameKey {
     std::u16string_view namespaceUri;
     std::u16string_view localName;
-    friend bool operator==(const NameKey&, const NameKey&) = default;
   };
   struct NameKeyHash {
     std::size_t operator()(const NameKey& key) const;
+  };
+  struct NameKeyEqual {
+    bool operator()(const NameKey& a, const NameKey& b) const;
   };
   // The members of one complex type under each parent name it was asked with.
   // A deque, so that adding a list moves none of those handed out.
@@ -88,8 +114,18 @@ class GenerationContext {
   const WsdlDefinitions& definitions_;
   const SchemaSet& schemas_;
   // The keys view the names their entries hold.
-  std::unordered_map<NameKey, std::unique_ptr<GeneratedType>, NameKeyHash> types_;
+  std::unordered_map<NameKey, std::unique_ptr<GeneratedType>, NameKeyHash, NameKeyEqual> types_;
+  // The namespaces normalised last, each with the schema whose target namespace it
+  // becomes (null when it stays as it is); replaced in turn.
+  struct NormalizedNamespaceEntry {
+    bool used = false;
+    std::u16string given;
+    const SchemaRecord* schema = nullptr;
+  };
+  std::array<NormalizedNamespaceEntry, 4> recentNamespaces_;
+  std::size_t nextRecentNamespace_ = 0;
   std::unordered_map<const ComplexTypeDecl*, MemberLists> members_;
+  std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
 };
 
 }  // namespace kx::codegen

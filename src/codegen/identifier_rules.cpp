@@ -63,10 +63,15 @@ char16_t LowerCaseUnit(char16_t unit) {
   return unit;
 }
 
+std::uint64_t FirstUnitBit(char16_t lowerCaseUnit) { return std::uint64_t{1} << (lowerCaseUnit & 63u); }
+
 }  // namespace
 
-ReservedIdentifiers::ReservedIdentifiers() {
-  for (std::u16string_view name : kReservedIdentifierList) names_.emplace(name);
+ReservedIdentifiers::ReservedIdentifiers() : firstUnits_(kLongestReservedIdentifier + 1, 0) {
+  for (std::u16string_view name : kReservedIdentifierList) {
+    names_.emplace(name);
+    if (!name.empty()) firstUnits_[name.size()] |= FirstUnitBit(name.front());
+  }
 }
 
 const ReservedIdentifiers& ReservedIdentifiers::Instance() {
@@ -80,6 +85,7 @@ bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
 
 bool ReservedIdentifiers::ContainsInAnyCase(std::u16string_view name) const {
   if (name.size() > kLongestReservedIdentifier) return false;
+  if (!name.empty() && (firstUnits_[name.size()] & FirstUnitBit(LowerCaseUnit(name.front()))) == 0) return false;
   std::array<char16_t, kLongestReservedIdentifier> lower;
   std::transform(name.begin(), name.end(), lower.begin(), LowerCaseUnit);
   return Contains(std::u16string_view(lower.data(), name.size()));

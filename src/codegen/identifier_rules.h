@@ -4,9 +4,11 @@
 // inside them).
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx::codegen {
 
@@ -24,6 +26,9 @@ class ReservedIdentifiers {
  private:
   ReservedIdentifiers();
   std::set<std::u16string, std::less<>> names_;
+  // By length: one bit per first unit (its low six bits) that a reserved name of that
+  // length starts with, so that most names are answered without a look-up.
+  std::vector<std::uint64_t> firstUnits_;
 };
 
 // A copy in which every unit is lower-cased by a table of our own, whatever the process

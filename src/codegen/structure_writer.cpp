@@ -19,30 +19,6 @@ namespace kx::codegen {
 
 namespace {
 
-// How a structure candidate of a schema resolves.
-struct Candidate {
-  const ComplexTypeDecl* type = nullptr;  // null: a structure without members
-  bool write = false;                     // a structure source is written
-  bool describe = false;                  // metadata lines are written
-};
-
-Candidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, const std::u16string& name) {
-  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) {
-    const bool array = ComplexTypeBase(*type).localName == kArrayTypeName;
-    return Candidate{type, !array, !array};
-  }
-  if (const SchemaElementDecl* element = schema.FindElement(name)) {
-    const ElementShapeResult shape = ElementShape(*element);
-    const ComplexTypeDecl* type =
-        element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
-    return Candidate{type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
-  }
-  if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
-    return Candidate{nested, true, true};
-  }
-  return {};
-}
-
 // P "__" N, the prefix and the name checked for use outside literals.
 std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
   CheckBareName(prefix);
@@ -86,7 +62,7 @@ Literal EnumerationDescription(const SchemaSet& schemas, const UriPrefixMap& pre
 // "N(member,...)@P#YES_QUALIFIED": the structure's name, its members, the prefix of its
 // schema and whether that schema qualifies its elements.
 void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, const std::u16string& prefix,
-                       const std::u16string& name, const Candidate& candidate, Literal& description) {
+                       const std::u16string& name, const StructureCandidate& candidate, Literal& description) {
   description.Append(name).Append(u"(");
   if (candidate.type != nullptr) {
     bool first = true;
@@ -155,9 +131,9 @@ std::vector<std::u16string> GenerateStructureSources(GenerationContext& context)
   std::u16string declaration;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
-    for (const std::u16string& name : StructureTypeNames(*schema)) {
-      const Candidate candidate = Resolve(schemas, *schema, name);
+    for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
+      const std::u16string& name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, so that a '/' in a name fails here as it does in the proxy.
       sources.push_back(
@@ -192,9 +168,9 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
   Literal description;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
-    for (const std::u16string& name : StructureTypeNames(*schema)) {
-      const Candidate candidate = Resolve(schemas, *schema, name);
+    for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
+      const std::u16string& name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, as for the structure sources.
       std::u16string structure = StructureName(prefix, name);
