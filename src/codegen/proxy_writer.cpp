@@ -116,6 +116,21 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
   return GenerateProxySource(context, target, settings, text);
 }
 
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, std::u16string& text,
+                                      std::vector<std::u16string>& structures) {
+  text.clear();
+  structures.clear();
+  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
+  if (binding == nullptr) return false;
+  if (query::BindingPortType(definitions, *binding) == nullptr) return false;
+  BuildTypePrefixMap(definitions);
+  GenerationContext context(definitions);
+  if (!GenerateProxySource(context, target, settings, text)) return false;
+  structures = GenerateStructureSources(context);
+  return true;
+}
+
 bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
                          std::u16string& text) {
   text.clear();

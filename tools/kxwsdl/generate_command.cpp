@@ -1,6 +1,6 @@
-// `kxwsdl generate`: load, select, generate, write. The texts come from the same engine
-// operations as GetDescription and GetStructDefinition, so the files are what a host
-// would store.
+// `kxwsdl generate`: load, select, generate, write. The texts come from the engine
+// operations behind GetDescription and GetStructDefinition, run as one generation, so the
+// files are what a host would store.
 #include "generate_command.h"
 
 #include <cstdint>
@@ -288,12 +288,11 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   std::u16string proxy;
   std::vector<std::u16string> structures;
   try {
-    if (!client.Description(proxyName, options.generation, proxy)) {
+    if (!client.DescriptionAndStructures(proxyName, options.generation, proxy, structures)) {
       err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;
     }
-    structures = client.StructDefinitions().value_or(std::vector<std::u16string>{});
   } catch (const ZRWebServicesDescFault& fault) {
     err << "kxwsdl: " << TerminalText(fault.Code()) << ": " << TerminalText(fault.Message()) << "\n";
     return 1;
