@@ -211,7 +211,7 @@ const GeneratedType& GenerationContext::Described(GeneratedType& type) {
   if (type.description) return type;
   const UnwrappedType reduced = UnwrapElementOrFail(schemas_, type.name);
   Literal description;
-  description.Append(PrefixIn(Prefixes(), reduced.type.namespaceUri)).Append(u":").Append(reduced.type.localName);
+  description.Append(PrefixIn(Prefixes(), reduced.type.namespaceUri)).Append(u':').Append(reduced.type.localName);
   const bool array = ClassifiesAsArray(schemas_, type.name);
   if (array) description.Append(ArrayAnnotation(definitions_, Prefixes(), type.name));
   type.describedAsArray = array;

@@ -63,14 +63,22 @@ char16_t LowerCaseUnit(char16_t unit) {
   return unit;
 }
 
-std::uint64_t FirstUnitBit(char16_t lowerCaseUnit) { return std::uint64_t{1} << (lowerCaseUnit & 63u); }
+// Whether a reserved name may have the unit where the set has the units of reserved
+// names: any unit beyond ASCII may.
+bool MayHave(const std::bitset<128>& units, char16_t lowerCaseUnit) {
+  return lowerCaseUnit >= units.size() || units.test(lowerCaseUnit);
+}
 
 }  // namespace
 
-ReservedIdentifiers::ReservedIdentifiers() : firstUnits_(kLongestReservedIdentifier + 1, 0) {
+ReservedIdentifiers::ReservedIdentifiers()
+    : firstUnits_(kLongestReservedIdentifier + 1), lastUnits_(kLongestReservedIdentifier + 1) {
   for (std::u16string_view name : kReservedIdentifierList) {
     names_.emplace(name);
-    if (!name.empty()) firstUnits_[name.size()] |= FirstUnitBit(name.front());
+    if (name.empty()) continue;
+    // A reserved name beyond ASCII is found by its look-up alone.
+    if (name.front() < 128) firstUnits_[name.size()].set(name.front());
+    if (name.back() < 128) lastUnits_[name.size()].set(name.back());
   }
 }
 
@@ -85,7 +93,10 @@ bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
 
 bool ReservedIdentifiers::ContainsInAnyCase(std::u16string_view name) const {
   if (name.size() > kLongestReservedIdentifier) return false;
-  if (!name.empty() && (firstUnits_[name.size()] & FirstUnitBit(LowerCaseUnit(name.front()))) == 0) return false;
+  if (!name.empty() && (!MayHave(firstUnits_[name.size()], LowerCaseUnit(name.front())) ||
+                        !MayHave(lastUnits_[name.size()], LowerCaseUnit(name.back())))) {
+    return false;
+  }
   std::array<char16_t, kLongestReservedIdentifier> lower;
   std::transform(name.begin(), name.end(), lower.begin(), LowerCaseUnit);
   return Contains(std::u16string_view(lower.data(), name.size()));

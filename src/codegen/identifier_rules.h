@@ -4,7 +4,7 @@
 // inside them).
 #pragma once
 
-#include <cstdint>
+#include <bitset>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,9 +26,10 @@ class ReservedIdentifiers {
  private:
   ReservedIdentifiers();
   std::set<std::u16string, std::less<>> names_;
-  // By length: one bit per first unit (its low six bits) that a reserved name of that
-  // length starts with, so that most names are answered without a look-up.
-  std::vector<std::uint64_t> firstUnits_;
+  // By length: the ASCII units (lower-cased) that a reserved name of that length starts
+  // with, and those it ends with, so that most names are answered without a look-up.
+  std::vector<std::bitset<128>> firstUnits_;
+  std::vector<std::bitset<128>> lastUnits_;
 };
 
 // A copy in which every unit is lower-cased by a table of our own, whatever the process

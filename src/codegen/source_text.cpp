@@ -53,6 +53,12 @@ Literal& Literal::Append(std::u16string_view text) {
   return *this;
 }
 
+Literal& Literal::Append(char16_t unit) {
+  if (NeedsEscape(unit)) return Append(std::u16string_view(&unit, 1));
+  escaped_.push_back(unit);
+  return *this;
+}
+
 Literal& Literal::AppendSingleQuoted(std::u16string_view text) {
   escaped_.push_back(kSingleQuote);
   for (const char16_t unit : EscapeLiteralText(text)) {

@@ -25,6 +25,8 @@ class Literal {
 
   // Document text, escaped by EscapeLiteralText.
   Literal& Append(std::u16string_view text);
+  // One unit of text, escaped the same way.
+  Literal& Append(char16_t unit);
 
   // The content of another literal, escaped already.
   Literal& Append(const Literal& other) {

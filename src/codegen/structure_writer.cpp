@@ -32,7 +32,7 @@ void AppendMemberDescription(GenerationContext& context, const MemberEntry& memb
   const GeneratedType& type = context.Described(*member.type);
   text.Append(*type.description);
   if (!type.describedAsArray && member.repeated) text.Append(u"[XMLElementName]");
-  text.Append(u" ").Append(member.name);
+  text.Append(u' ').Append(member.name);
 }
 
 // "kind=enumeration,base=P:B,value=(...)": each value quoted when the base is one of the
@@ -63,11 +63,11 @@ Literal EnumerationDescription(const SchemaSet& schemas, const UriPrefixMap& pre
 // schema and whether that schema qualifies its elements.
 void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, const std::u16string& prefix,
                        const std::u16string& name, const StructureCandidate& candidate, Literal& description) {
-  description.Append(name).Append(u"(");
+  description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
     bool first = true;
     for (const MemberEntry& member : context.Members(*candidate.type, name)) {
-      if (!first) description.Append(u",");
+      if (!first) description.Append(u',');
       first = false;
       AppendMemberDescription(context, member, description);
     }
