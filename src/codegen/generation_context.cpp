@@ -101,8 +101,8 @@ class MemberCollector {
       members_.push_back(MemberEntry{element->name, &type, repeated});
     }
     for (const AnyDecl* any : group.FlattenAnys()) {
-      members_.push_back(MemberEntry{AnyMemberName(*any), &context_.Type(ns::kXsd2001, u"string"),
-                                     IsUnbounded(any->maxOccurs)});
+      members_.push_back(
+          MemberEntry{AnyMemberName(*any), &context_.Type(ns::kXsd2001, u"string"), IsUnbounded(any->maxOccurs)});
     }
     for (const auto& attribute : attributes) {
       members_.push_back(MemberEntry{attribute->name, &AttributeMemberType(*attribute), false});

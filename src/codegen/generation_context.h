@@ -36,7 +36,7 @@ struct GeneratedType {
   // ComplexBaseTypeOf and IsEmptyComplexType of the type.
   std::optional<TypeLookup> complexBase;
   std::optional<bool> emptyComplexType;
-  // AliasType of the type, as an array item and not.
+  // AliasType of the type, with isArray false and true.
   std::array<std::optional<std::u16string>, 2> alias;
 };
 

@@ -37,7 +37,10 @@ std::optional<Prototype> OperationPrototype(GenerationContext& generation, const
                                             const UriPrefixMap& prefixes, const WsdlOperation& operation) {
   const WsdlDefinitions& definitions = generation.Definitions();
   const std::u16string& name = operation.Name();
-  const OperationContext context{generation, definitions, prefixes, operation,
+  const OperationContext context{generation,
+                                 definitions,
+                                 prefixes,
+                                 operation,
                                  query::OperationMessage(definitions, operation, query::MessageSide::Input),
                                  query::OperationMessage(definitions, operation, query::MessageSide::Output)};
   const ParameterMap outputByName = CollectParameters(context, PartSide::Output, false);

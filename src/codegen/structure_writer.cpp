@@ -136,8 +136,7 @@ std::vector<std::u16string> GenerateStructureSources(GenerationContext& context)
       const std::u16string& name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, so that a '/' in a name fails here as it does in the proxy.
-      sources.push_back(
-          WriteStructureSource(context, *candidate.type, StructureName(prefix, name), name, declaration));
+      sources.push_back(WriteStructureSource(context, *candidate.type, StructureName(prefix, name), name, declaration));
     }
   }
   return sources;

@@ -134,8 +134,8 @@ TEST(GenerationInOneTest, GivesTheTextsAndFaultsOfTheTwoCalls) {
   for (const OneGenerationCase& c : cases) {
     SCOPED_TRACE(c.label);
     WsdlClient client;
-    ASSERT_TRUE(client.LoadBytes(test::FileLocation(test::DataPath("codegen/one.wsdl")),
-                                 Description(c.members, c.types)));
+    ASSERT_TRUE(
+        client.LoadBytes(test::FileLocation(test::DataPath("codegen/one.wsdl")), Description(c.members, c.types)));
     ASSERT_TRUE(client.SelectServicePort(u"S", u"P"));
     EXPECT_EQ(InTwoCalls(client).outcome, c.outcome);
     ExpectSame(client);
