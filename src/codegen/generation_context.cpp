@@ -33,7 +33,7 @@ class MemberCollector {
   // member is made: every structure of a chain repeats its bases' members, and a long
   // chain would make output that grows with the square of its length.
   void Collect(const ComplexTypeDecl& type) {
-    if (!DerivationChainWithinLimit(schemas_, type)) RaiseComplexTypeNotDefined(parentName_);
+    if (!context_.DerivationChainWithinLimit(type)) RaiseComplexTypeNotDefined(parentName_);
     if (!type.content.IsExtension()) {
       AddParticles(type.group, type.attributes);
       return;
@@ -53,7 +53,7 @@ class MemberCollector {
 
  private:
   const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
-    return ResolveGlobal(schemas_, {extension.baseNamespace, extension.baseName}, kComplexTypeOnly).complexType;
+    return context_.ComplexTypeNamed(extension.baseNamespace, extension.baseName);
   }
 
   // The extending types from `type` down to the last one whose base does not extend (or
@@ -132,6 +132,16 @@ constexpr std::size_t kNamespaceUnitsHashed = 6;
 
 bool SameUnits(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+// The base a complex type derives from, as DerivationChainWithinLimit follows it: its
+// extension's when it extends, else its own, else its restriction's; an empty name when
+// it has none.
+QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
+  const ContentModel& content = type.content;
+  if (content.IsExtension()) return {content.extension.baseNamespace, content.extension.baseName};
+  if (!type.baseName.empty()) return {type.baseNamespace, type.baseName};
+  return {content.restriction.baseNamespace, content.restriction.baseName};
 }
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an
@@ -233,6 +243,26 @@ const std::u16string& GenerationContext::Alias(GeneratedType& type, bool isArray
   std::optional<std::u16string>& alias = type.alias[isArray ? 1 : 0];
   if (!alias) alias = AliasType(definitions_, Prefixes(), type.name, isArray);
   return *alias;
+}
+
+const ComplexTypeDecl* GenerationContext::ComplexTypeNamed(std::u16string_view namespaceUri,
+                                                           std::u16string_view localName) {
+  GeneratedType& type = Type(namespaceUri, localName);
+  if (!type.complexType) type.complexType = ResolveGlobal(schemas_, type.name, kComplexTypeOnly).complexType;
+  return *type.complexType;
+}
+
+bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& complexType) {
+  // Chains are short: a list holds the types met.
+  std::vector<const ComplexTypeDecl*> visited{&complexType};
+  for (const ComplexTypeDecl* type = &complexType;;) {
+    const QualifiedNameView base = DerivationBase(*type);
+    if (base.localName.empty() || ns::IsXsd(base.namespaceUri) || ns::IsSoapGroup(base.namespaceUri)) return true;
+    type = ComplexTypeNamed(base.namespaceUri, base.localName);
+    if (type == nullptr || std::find(visited.begin(), visited.end(), type) != visited.end()) return true;
+    if (visited.size() == kMaxTypeChainLinks) return false;
+    visited.push_back(type);
+  }
 }
 
 const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {

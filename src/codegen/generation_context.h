@@ -38,6 +38,8 @@ struct GeneratedType {
   std::optional<bool> emptyComplexType;
   // AliasType of the type, with isArray false and true.
   std::array<std::optional<std::u16string>, 2> alias;
+  // The global complex type of the name (ResolveGlobal with kComplexTypeOnly).
+  std::optional<const ComplexTypeDecl*> complexType;
 };
 
 // A member of a structure as a generation keeps it.
@@ -86,6 +88,14 @@ class GenerationContext {
   const TypeLookup& ComplexBase(GeneratedType& type);
   bool IsEmptyComplex(GeneratedType& type);
   const std::u16string& Alias(GeneratedType& type, bool isArray);
+
+  // The global complex type of a name, as ResolveGlobal finds it with kComplexTypeOnly;
+  // null when there is none. Bases are few and every structure that derives from one
+  // asks for it, so the answer is kept with the type.
+  const ComplexTypeDecl* ComplexTypeNamed(std::u16string_view namespaceUri, std::u16string_view localName);
+
+  // DerivationChainWithinLimit, with the bases found through ComplexTypeNamed.
+  bool DerivationChainWithinLimit(const ComplexTypeDecl& complexType);
 
   // The structure names of the schema, in order, each with how it resolves; listed on
   // first use.
