@@ -98,62 +98,63 @@ constexpr std::u16string_view kBaseNotPrimitive = u"The base type must be primit
   throw ZRWebServicesDescFault(std::u16string(code), FormatMessage(message, argument));
 }
 
-// typeText, a blank, the safe identifier and the suffix; both names written outside a
-// literal must be bare names.
-std::u16string Declare(const std::u16string& typeText, std::u16string_view itemName, std::u16string_view suffix) {
+// The shape of a declaration whose type is typeText; a name written outside a literal
+// must be a bare name.
+HostTypeShape Declared(const std::u16string& typeText) {
   CheckBareName(typeText);
-  const std::u16string identifier = SafeIdentifier(itemName);
-  CheckBareName(identifier);
-  std::u16string declaration;
-  declaration.reserve(typeText.size() + 1 + identifier.size() + suffix.size());
-  declaration.append(typeText).append(u" ").append(identifier).append(suffix);
-  return declaration;
+  HostTypeShape shape;
+  shape.head.reserve(typeText.size() + 1);
+  shape.head.append(typeText).append(u" ");
+  return shape;
 }
 
-// One HostDeclaration call with the encoded arrays met on the way to it, so that an
-// array whose items are (directly or through other arrays) the array itself fails
+HostTypeShape Undefined() {
+  HostTypeShape shape;
+  shape.undefined = true;
+  return shape;
+}
+
+// The shape of one HostDeclaration call, with the encoded arrays met on the way to it, so
+// that an array whose items are (directly or through other arrays) the array itself fails
 // instead of recursing without end.
-class DeclarationBuilder {
+class ShapeBuilder {
  public:
-  explicit DeclarationBuilder(const WsdlDefinitions& definitions)
+  explicit ShapeBuilder(const WsdlDefinitions& definitions)
       : definitions_(definitions), schemas_(definitions.Types().Schemas()) {}
 
-  std::u16string Build(const QualifiedName& type, std::u16string_view itemName, bool isArray) {
+  HostTypeShape Build(const QualifiedName& type) {
     // A part without a type is a string.
     const QualifiedName given = type.localName.empty() ? QualifiedName{std::u16string(ns::kXsd2001), u"string"} : type;
-    const std::u16string_view suffix = isArray ? kArraySuffix : std::u16string_view();
 
     const QualifiedName named = UnwrapElementOrFail(schemas_, given).type;
     if (IsBuiltInNamespace(named.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(named.localName);
       if (hostType == nullptr) RaiseUnsupportedName(given.localName);
-      return Declare(*hostType, itemName, suffix);
+      return Declared(*hostType);
     }
 
     const TypeLookup classified = ComplexBaseTypeOf(schemas_, named);
-    if (!classified.found) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
+    if (!classified.found) return Undefined();
     const QualifiedName& kind = classified.type;
 
     if (IsSoapOrShape(kind.namespaceUri)) {
-      if (kind.localName == kArrayTypeName) return EncodedArray(named, itemName);
-      if (kind.localName == kStructTypeName) return Declare(StructureTypeName(definitions_, named), itemName, suffix);
+      if (kind.localName == kArrayTypeName) return EncodedArray(named);
+      if (kind.localName == kStructTypeName) return Declared(StructureTypeName(definitions_, named));
       RaiseComplexTypeNotDefined(named.localName);
     }
     if (ns::IsXsd(kind.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(kind.localName);
-      return Declare(hostType != nullptr ? *hostType : kind.localName, itemName, suffix);
+      return Declared(hostType != nullptr ? *hostType : kind.localName);
     }
-    if (IsSimpleType(schemas_, kind)) {
-      return Declare(SimpleTypeBaseName(given, kind), itemName, suffix);
-    }
-    return Declare(StructureTypeName(definitions_, named), itemName, suffix);
+    if (IsSimpleType(schemas_, kind)) return Declared(SimpleTypeBaseName(given, kind));
+    return Declared(StructureTypeName(definitions_, named));
   }
 
  private:
-  // The item's host type and its blank, a blank, the identifier, and "[ ]". Arrays of
-  // arrays recurse once per level, so a chain of more than kMaxTypeChainLinks arrays
-  // fails like one that comes back to itself, naming the outermost array.
-  std::u16string EncodedArray(const QualifiedName& array, std::u16string_view itemName) {
+  // The item's declaration without a name and a blank, then "[ ]" after the identifier.
+  // Arrays of arrays recurse once per level, so a chain of more than kMaxTypeChainLinks
+  // arrays fails like one that comes back to itself, naming the outermost array.
+  HostTypeShape EncodedArray(const QualifiedName& array) {
     if (std::find(arrays_.begin(), arrays_.end(), array) != arrays_.end()) {
       RaiseComplexTypeNotDefined(array.localName);
     }
@@ -162,10 +163,12 @@ class DeclarationBuilder {
     // An array whose item type cannot be found declares string items.
     QualifiedName item = ArrayItemType(schemas_, array).value_or(QualifiedName{});
     item.namespaceUri = NormalizeTypeNamespace(schemas_, item.namespaceUri);
-    std::u16string declaration = Build(item, {}, false);
+    HostTypeShape shape;
+    AppendHostDeclaration(shape.head, Build(item), {}, false);
     arrays_.pop_back();
-    declaration.append(u" ").append(CheckBareName(SafeIdentifier(itemName))).append(kEncodedArraySuffix);
-    return declaration;
+    shape.head.append(u" ");
+    shape.encodedArray = true;
+    return shape;
   }
 
   // The base of a named simple type, which must be an XML Schema type; written as the
@@ -218,9 +221,29 @@ std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_v
   return NormalizeNamespace(schemas, namespaceUri);
 }
 
+HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type) {
+  return ShapeBuilder(definitions).Build(type);
+}
+
+void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                           bool isArray) {
+  if (shape.undefined) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
+  text.append(shape.head);
+  const std::size_t identifier = text.size();
+  AppendSafeIdentifier(text, itemName);
+  if (!IsBareName(std::u16string_view(text).substr(identifier))) RaiseUnsupportedName(text.substr(identifier));
+  if (shape.encodedArray) {
+    text.append(kEncodedArraySuffix);
+  } else if (isArray) {
+    text.append(kArraySuffix);
+  }
+}
+
 std::u16string HostDeclaration(const WsdlDefinitions& definitions, const QualifiedName& type,
                                std::u16string_view itemName, bool isArray) {
-  return DeclarationBuilder(definitions).Build(type, itemName, isArray);
+  std::u16string declaration;
+  AppendHostDeclaration(declaration, HostTypeShapeOf(definitions, type), itemName, isArray);
+  return declaration;
 }
 
 }  // namespace kx::codegen

@@ -41,6 +41,27 @@ std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_v
 // above, naming the name the walk started from.
 UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type);
 
+// What the host declaration of a type is made of, whatever item it declares: the text in
+// front of the identifier and the kind of suffix after it. A generation works it out once
+// per type and composes each declaration from it.
+struct HostTypeShape {
+  // The type is not declared anywhere: declaring an item of it fails, naming the item.
+  bool undefined = false;
+  // An encoded array: "[ ]" follows the identifier, whether the item is an array or not.
+  bool encodedArray = false;
+  std::u16string head;  // the host type and its blank, checked for use outside literals
+};
+
+// The shape of a type's declarations. Throws the faults of HostDeclaration that depend on
+// the type alone, in the order HostDeclaration raises them.
+HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type);
+
+// Appends the declaration of itemName with the shape: the head, the safe identifier of
+// itemName, and the suffix. Throws the faults that depend on the item: an undefined type,
+// an identifier that is no bare name.
+void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                           bool isArray);
+
 // The host declaration: host type, a blank, the safe identifier of itemName, and "[]"
 // when isArray. Throws ZRWebServicesDescFault ("Unsupported data type", "SOAP-ENC:Server",
 // "Schema Error") for types that cannot be expressed, among them encoded arrays whose

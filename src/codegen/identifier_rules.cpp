@@ -4,6 +4,7 @@
 #include "codegen/identifier_rules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/fault.h"
 #include "codegen/writer_support.h"
@@ -19,6 +20,14 @@ constexpr std::u16string_view kReservedIdentifierList[] = {
 };
 
 constexpr std::u16string_view kReservedPrefix = u"ws_";
+
+// The longest reserved identifier: a longer name is never reserved, and a name up to this
+// long is lower-cased in a buffer of this size.
+constexpr std::size_t kLongestReservedIdentifier = [] {
+  std::size_t longest = 0;
+  for (std::u16string_view name : kReservedIdentifierList) longest = std::max(longest, name.size());
+  return longest;
+}();
 
 constexpr char16_t kQuote = u'"';
 
@@ -54,10 +63,23 @@ char16_t LowerCaseUnit(char16_t unit) {
   return unit;
 }
 
+// Whether a reserved name may have the unit where the set has the units of reserved
+// names: any unit beyond ASCII may.
+bool MayHave(const std::bitset<128>& units, char16_t lowerCaseUnit) {
+  return lowerCaseUnit >= units.size() || units.test(lowerCaseUnit);
+}
+
 }  // namespace
 
-ReservedIdentifiers::ReservedIdentifiers() {
-  for (std::u16string_view name : kReservedIdentifierList) names_.emplace(name);
+ReservedIdentifiers::ReservedIdentifiers()
+    : firstUnits_(kLongestReservedIdentifier + 1), lastUnits_(kLongestReservedIdentifier + 1) {
+  for (std::u16string_view name : kReservedIdentifierList) {
+    names_.emplace(name);
+    if (name.empty()) continue;
+    // A reserved name beyond ASCII is found by its look-up alone.
+    if (name.front() < 128) firstUnits_[name.size()].set(name.front());
+    if (name.back() < 128) lastUnits_[name.size()].set(name.back());
+  }
 }
 
 const ReservedIdentifiers& ReservedIdentifiers::Instance() {
@@ -69,6 +91,17 @@ bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
   return names_.find(lowerCaseName) != names_.end();
 }
 
+bool ReservedIdentifiers::ContainsInAnyCase(std::u16string_view name) const {
+  if (name.size() > kLongestReservedIdentifier) return false;
+  if (!name.empty() && (!MayHave(firstUnits_[name.size()], LowerCaseUnit(name.front())) ||
+                        !MayHave(lastUnits_[name.size()], LowerCaseUnit(name.back())))) {
+    return false;
+  }
+  std::array<char16_t, kLongestReservedIdentifier> lower;
+  std::transform(name.begin(), name.end(), lower.begin(), LowerCaseUnit);
+  return Contains(std::u16string_view(lower.data(), name.size()));
+}
+
 std::u16string LowerCaseCopy(std::u16string_view text) {
   std::u16string lower(text);
   for (char16_t& unit : lower) unit = LowerCaseUnit(unit);
@@ -76,11 +109,15 @@ std::u16string LowerCaseCopy(std::u16string_view text) {
 }
 
 std::u16string SafeIdentifier(std::u16string_view name) {
-  if (!ReservedIdentifiers::Instance().Contains(LowerCaseCopy(name))) return std::u16string(name);
-  std::u16string escaped;
-  escaped.reserve(kReservedPrefix.size() + name.size());
-  escaped.append(kReservedPrefix).append(name);
-  return escaped;
+  std::u16string identifier;
+  identifier.reserve(kReservedPrefix.size() + name.size());
+  AppendSafeIdentifier(identifier, name);
+  return identifier;
+}
+
+void AppendSafeIdentifier(std::u16string& text, std::u16string_view name) {
+  if (ReservedIdentifiers::Instance().ContainsInAnyCase(name)) text.append(kReservedPrefix);
+  text.append(name);
 }
 
 void FlattenSeparators(std::u16string& text) { std::replace_if(text.begin(), text.end(), IsSeparator, u'_'); }

@@ -4,9 +4,11 @@
 // inside them).
 #pragma once
 
+#include <bitset>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx::codegen {
 
@@ -17,11 +19,17 @@ class ReservedIdentifiers {
  public:
   static const ReservedIdentifiers& Instance();
   bool Contains(std::u16string_view lowerCaseName) const;
+  // Contains(LowerCaseCopy(name)), without a copy.
+  bool ContainsInAnyCase(std::u16string_view name) const;
   std::size_t size() const { return names_.size(); }
 
  private:
   ReservedIdentifiers();
   std::set<std::u16string, std::less<>> names_;
+  // By length: the ASCII units (lower-cased) that a reserved name of that length starts
+  // with, and those it ends with, so that most names are answered without a look-up.
+  std::vector<std::bitset<128>> firstUnits_;
+  std::vector<std::bitset<128>> lastUnits_;
 };
 
 // A copy in which every unit is lower-cased by a table of our own, whatever the process
@@ -30,6 +38,9 @@ std::u16string LowerCaseCopy(std::u16string_view text);
 
 // The name, with "ws_" in front when it is reserved in any letter case.
 std::u16string SafeIdentifier(std::u16string_view name);
+
+// Appends SafeIdentifier(name) to the text.
+void AppendSafeIdentifier(std::u16string& text, std::u16string_view name);
 
 // Every '/', '\' and '.' becomes '_'.
 void FlattenSeparators(std::u16string& text);

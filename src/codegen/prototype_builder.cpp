@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "codegen/generation_context.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/writer_support.h"
@@ -42,10 +43,11 @@ std::optional<QualifiedName> ElementAwareType(const WsdlPart& part) {
 
 // An array by the element-aware type: it classifies as an array, or it is a wrapper
 // element whose member of the part's name repeats.
-bool IsArrayPart(const SchemaSet& schemas, const WsdlPart& part, std::u16string_view partName) {
+bool IsArrayPart(GenerationContext& generation, const WsdlPart& part, std::u16string_view partName) {
+  const SchemaSet& schemas = generation.Schemas();
   const std::optional<QualifiedName> type = ElementAwareType(part);
   if (!type) return false;
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, *type);
+  const TypeLookup& kind = generation.ComplexBase(generation.Type(type->namespaceUri, type->localName));
   if (!kind.found) return false;
   if (kind.type.localName == kArrayTypeName) return true;
   if (kind.type.localName != kStructTypeName) return false;
@@ -155,7 +157,8 @@ ParameterMap CollectParameters(const OperationContext& context, PartSide side, b
       if (side == PartSide::Input) return;
       RaiseUndefinedParameter(key);
     }
-    if (IsEmptyComplexType(schemas, *type)) return;
+    GeneratedType& partType = context.generation.Type(type->namespaceUri, type->localName);
+    if (context.generation.IsEmptyComplex(partType)) return;
     if (side == PartSide::Input) {
       const bool inOut = byOrder ? query::OutSideByKey(schemas, context.input, context.output, key)
                                  : query::IsOutputPart(schemas, context.input, context.output, partName);
@@ -163,14 +166,16 @@ ParameterMap CollectParameters(const OperationContext& context, PartSide side, b
     }
     CollectedPart entry;
     entry.partName = std::u16string(partName);
-    entry.isArray = IsArrayPart(schemas, *part, partName);
-    const QualifiedName declared{NormalizeNamespace(schemas, type->namespaceUri), type->localName};
+    entry.isArray = IsArrayPart(context.generation, *part, partName);
+    GeneratedType& declared =
+        context.generation.Type(context.generation.NormalizedNamespace(type->namespaceUri), type->localName);
     CheckBareName(entry.partName);
-    std::u16string declaration = HostDeclaration(context.definitions, declared, partName, entry.isArray);
-    if (side == PartSide::Output) declaration.insert(0, kRefPrefix);
+    std::u16string declaration;
+    if (side == PartSide::Output) declaration.append(kRefPrefix);
+    AppendHostDeclaration(declaration, context.generation.HostShape(declared), partName, entry.isArray);
     CheckDeclaration(declaration);
     entry.declaration = std::move(declaration);
-    entry.aliasType = AliasType(context.definitions, context.prefixes, *type, entry.isArray);
+    entry.aliasType = context.generation.Alias(partType, entry.isArray);
     entry.type = std::move(*type);
     collected.emplace(std::u16string(key), std::move(entry));
   };

@@ -12,6 +12,8 @@
 
 namespace kx::codegen {
 
+class GenerationContext;
+
 enum class PartSide { Input, Output };
 
 // One collected part.
@@ -36,6 +38,7 @@ struct Signature {
 
 // Everything the collection of one operation's parameters reads.
 struct OperationContext {
+  GenerationContext& generation;
   const WsdlDefinitions& definitions;
   const UriPrefixMap& prefixes;  // the type-prefix map the alias texts use
   const WsdlOperation& operation;

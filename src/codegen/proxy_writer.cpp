@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/generation_context.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
@@ -32,10 +33,14 @@ struct Prototype {
 };
 
 // The prototype of one operation, or nothing when its signature cannot be composed.
-std::optional<Prototype> OperationPrototype(const WsdlDefinitions& definitions, const WsdlBinding& binding,
+std::optional<Prototype> OperationPrototype(GenerationContext& generation, const WsdlBinding& binding,
                                             const UriPrefixMap& prefixes, const WsdlOperation& operation) {
+  const WsdlDefinitions& definitions = generation.Definitions();
   const std::u16string& name = operation.Name();
-  const OperationContext context{definitions, prefixes, operation,
+  const OperationContext context{generation,
+                                 definitions,
+                                 prefixes,
+                                 operation,
                                  query::OperationMessage(definitions, operation, query::MessageSide::Input),
                                  query::OperationMessage(definitions, operation, query::MessageSide::Output)};
   const ParameterMap outputByName = CollectParameters(context, PartSide::Output, false);
@@ -77,13 +82,12 @@ std::optional<Prototype> OperationPrototype(const WsdlDefinitions& definitions, 
 }
 
 // One prototype per operation of the port type, or nothing when one of them has none.
-std::optional<std::vector<Prototype>> OperationPrototypes(const WsdlDefinitions& definitions,
-                                                          const WsdlBinding& binding, const WsdlPortType& portType,
-                                                          const UriPrefixMap& prefixes) {
+std::optional<std::vector<Prototype>> OperationPrototypes(GenerationContext& generation, const WsdlBinding& binding,
+                                                          const WsdlPortType& portType, const UriPrefixMap& prefixes) {
   std::vector<Prototype> prototypes;
   for (const auto& [name, operation] : portType.Operations()) {
     if (name.empty()) continue;
-    std::optional<Prototype> prototype = OperationPrototype(definitions, binding, prefixes, *operation);
+    std::optional<Prototype> prototype = OperationPrototype(generation, binding, prefixes, *operation);
     if (!prototype) return std::nullopt;
     prototypes.push_back(std::move(*prototype));
   }
@@ -109,14 +113,39 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
   text.clear();
   const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
   if (binding == nullptr) return false;
+  if (query::BindingPortType(definitions, *binding) == nullptr) return false;
+  BuildTypePrefixMap(definitions);
+  GenerationContext context(definitions);
+  return GenerateProxySource(context, target, settings, text);
+}
+
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, std::u16string& text,
+                                      std::vector<std::u16string>& structures) {
+  text.clear();
+  structures.clear();
+  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
+  if (binding == nullptr) return false;
+  if (query::BindingPortType(definitions, *binding) == nullptr) return false;
+  BuildTypePrefixMap(definitions);
+  GenerationContext context(definitions);
+  if (!GenerateProxySource(context, target, settings, text)) return false;
+  structures = GenerateStructureSources(context);
+  return true;
+}
+
+bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text) {
+  text.clear();
+  const WsdlDefinitions& definitions = context.Definitions();
+  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
+  if (binding == nullptr) return false;
   const WsdlPortType* portType = query::BindingPortType(definitions, *binding);
   if (portType == nullptr) return false;
-  BuildTypePrefixMap(definitions);
-  const UriPrefixMap prefixes = definitions.PrefixesByUri();
+  const UriPrefixMap& prefixes = context.Prefixes();
   // Every operation is composed before anything is written: one that cannot be leaves
   // no text at all.
-  const std::optional<std::vector<Prototype>> prototypes =
-      OperationPrototypes(definitions, *binding, *portType, prefixes);
+  const std::optional<std::vector<Prototype>> prototypes = OperationPrototypes(context, *binding, *portType, prefixes);
   if (!prototypes) return false;
 
   const std::u16string& proxyName = CheckBareName(target.proxyName);
@@ -138,8 +167,8 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
     if (settings.omitSoapParameterType) source.StringVariable(u"OmitSoapParameterType", u"YES");
     source.BlankLine();
     source.StringVariable(u"endpoint", target.endpoint);
-    WriteEnumerationLines(definitions, source);
-    WriteStructureLines(definitions, source);
+    WriteEnumerationLines(context, source);
+    WriteStructureLines(context, source);
   }
   source.Line(u"end variables");
   source.BlankLine();

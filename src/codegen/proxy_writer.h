@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "codegen/generation_settings.h"
 
@@ -10,6 +11,8 @@ class WsdlDefinitions;
 }
 
 namespace kx::codegen {
+
+class GenerationContext;
 
 // What the proxy is generated for: the selection a ReadServiceDesc left behind.
 struct ProxyTarget {
@@ -23,6 +26,16 @@ struct ProxyTarget {
 // its port type or an operation's signature cannot be found. Faults of type mapping pass.
 // The text depends on nothing but the definitions, the target and the settings.
 bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text);
+// GenerateProxySource and, when it gives a text, GenerateStructureSources in one
+// generation, which works out the types and structure members both describe once. The
+// texts, the flag and the faults are those of the two calls made one after the other.
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, std::u16string& text,
+                                      std::vector<std::u16string>& structures);
+
+// The same within a generation that has its type prefixes already.
+bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
                          std::u16string& text);
 
 }  // namespace kx::codegen

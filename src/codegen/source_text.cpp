@@ -2,6 +2,7 @@
 // quoted and escaped for the host's literals.
 #include "codegen/source_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kx::codegen {
@@ -13,12 +14,26 @@ constexpr char16_t kSingleQuote = u'\'';
 // The host's escape character inside double-quoted literals.
 constexpr char16_t kEscape = u'~';
 
+// Whether the unit is written otherwise inside a literal.
+bool NeedsEscape(char16_t unit) {
+  return unit == kEscape || unit == kDoubleQuote || unit == u'\r' || unit == u'\n' || unit == u'\t';
+}
+
 }  // namespace
 
 std::u16string EscapeLiteralText(std::u16string_view text) {
   std::u16string escaped;
   escaped.reserve(text.size());
-  for (const char16_t unit : text) {
+  AppendEscapedLiteralText(escaped, text);
+  return escaped;
+}
+
+void AppendEscapedLiteralText(std::u16string& escaped, std::u16string_view text) {
+  // Most document text needs no escape: it goes in as one run.
+  const auto first = std::find_if(text.begin(), text.end(), NeedsEscape);
+  escaped.append(text.begin(), first);
+  for (auto at = first; at != text.end(); ++at) {
+    const char16_t unit = *at;
     switch (unit) {
       case kEscape:
       case kDoubleQuote:
@@ -31,11 +46,16 @@ std::u16string EscapeLiteralText(std::u16string_view text) {
       default: escaped.push_back(unit);
     }
   }
-  return escaped;
 }
 
 Literal& Literal::Append(std::u16string_view text) {
-  escaped_.append(EscapeLiteralText(text));
+  AppendEscapedLiteralText(escaped_, text);
+  return *this;
+}
+
+Literal& Literal::Append(char16_t unit) {
+  if (NeedsEscape(unit)) return Append(std::u16string_view(&unit, 1));
+  escaped_.push_back(unit);
   return *this;
 }
 
@@ -52,10 +72,14 @@ Literal& Literal::AppendSingleQuoted(std::u16string_view text) {
 std::u16string Literal::Quoted() const {
   std::u16string quoted;
   quoted.reserve(escaped_.size() + 2);
-  quoted.push_back(kDoubleQuote);
-  quoted.append(escaped_);
-  quoted.push_back(kDoubleQuote);
+  AppendQuotedTo(quoted);
   return quoted;
+}
+
+void Literal::AppendQuotedTo(std::u16string& text) const {
+  text.push_back(kDoubleQuote);
+  text.append(escaped_);
+  text.push_back(kDoubleQuote);
 }
 
 SourceText& SourceText::BlankLine() {

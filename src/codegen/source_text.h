@@ -14,6 +14,9 @@ namespace kx::codegen {
 // CR, LF and TAB as ~r, ~n, ~t.
 std::u16string EscapeLiteralText(std::u16string_view text);
 
+// Appends EscapeLiteralText(text) to escaped.
+void AppendEscapedLiteralText(std::u16string& escaped, std::u16string_view text);
+
 // The content of one double-quoted host literal, escaped as it is appended.
 class Literal {
  public:
@@ -22,6 +25,14 @@ class Literal {
 
   // Document text, escaped by EscapeLiteralText.
   Literal& Append(std::u16string_view text);
+  // One unit of text, escaped the same way.
+  Literal& Append(char16_t unit);
+
+  // The content of another literal, escaped already.
+  Literal& Append(const Literal& other) {
+    escaped_.append(other.escaped_);
+    return *this;
+  }
 
   // Document text between single quotes, escaped as above and with '~' before each
   // single quote as well, so that the value ends only at its closing quote.
@@ -29,6 +40,12 @@ class Literal {
 
   // The literal as it is written: the escaped content between double quotes.
   std::u16string Quoted() const;
+
+  // Appends Quoted() to the text.
+  void AppendQuotedTo(std::u16string& text) const;
+
+  // Empty again, keeping the memory for the next content.
+  void Clear() { escaped_.clear(); }
 
  private:
   std::u16string escaped_;
@@ -84,7 +101,7 @@ class SourceText {
 
   void Indent();
   void AppendPart(std::u16string_view part) { text_.append(part); }
-  void AppendPart(const Literal& literal) { text_.append(literal.Quoted()); }
+  void AppendPart(const Literal& literal) { literal.AppendQuotedTo(text_); }
 
   std::u16string text_;
   std::size_t depth_ = 0;

@@ -14,6 +14,8 @@
 
 namespace kx::codegen {
 
+class GenerationContext;
+
 // One member of a structure: an element, a wildcard, an attribute, or the "value" of a
 // simple content extending a built-in type.
 struct StructureMember {
@@ -37,11 +39,13 @@ std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexT
 
 // One structure source per structure of every schema, in generation order.
 std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions);
+// The same within a generation that has its type prefixes already.
+std::vector<std::u16string> GenerateStructureSources(GenerationContext& context);
 
 // The metadata lines of the proxy's variables block: one string variable per
 // enumeration, describing its base and values; one string variable per structure,
 // describing its members, and the structure variable it is read into.
-void WriteEnumerationLines(const WsdlDefinitions& definitions, SourceText& text);
-void WriteStructureLines(const WsdlDefinitions& definitions, SourceText& text);
+void WriteEnumerationLines(GenerationContext& context, SourceText& text);
+void WriteStructureLines(GenerationContext& context, SourceText& text);
 
 }  // namespace kx::codegen

@@ -25,6 +25,7 @@ const std::u16string& CheckDeclaration(const std::u16string& declaration) {
   // added ("REF", blanks, "[]") is no name. This last look only makes sure that nothing
   // in it can end a literal or a line, and names the word that would.
   const auto breaksLine = [](char16_t unit) { return unit == u'"' || unit < u' '; };
+  if (std::none_of(declaration.begin(), declaration.end(), breaksLine)) return declaration;
   std::size_t start = 0;
   while (start <= declaration.size()) {
     std::size_t end = declaration.find(u' ', start);

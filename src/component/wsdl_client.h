@@ -173,6 +173,10 @@ class WsdlClient {
   // settings are the caller's (the host's initialisation file, a command line).
   bool Description(const std::u16string& proxyName, const codegen::GenerationSettings& settings, std::u16string& text);
   std::optional<std::vector<std::u16string>> StructDefinitions();
+  // Description, then StructDefinitions when it gives a text, as one generation: the same
+  // texts, flag and faults, with what both work out done once. Without a model, false.
+  bool DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                std::u16string& text, std::vector<std::u16string>& structures);
 
  private:
   class ChainLoader;

@@ -42,6 +42,18 @@ bool WsdlClient::Description(const std::u16string& proxyName, const codegen::Gen
   return GuardMemory([&] { return codegen::GenerateProxySource(model->Definitions(), target, settings, text); });
 }
 
+bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                          std::u16string& text, std::vector<std::u16string>& structures) {
+  text.clear();
+  structures.clear();
+  WsdlModel* model = Model();
+  if (model == nullptr) return false;
+  const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
+  return GuardMemory([&] {
+    return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, text, structures);
+  });
+}
+
 // One text per structure, an empty list when there is none; nothing without a model.
 std::optional<std::vector<std::u16string>> WsdlClient::StructDefinitions() {
   WsdlModel* model = Model();

@@ -1,9 +1,11 @@
-// `kxwsdl generate`: load, select, generate, write. The texts come from the same engine
-// operations as GetDescription and GetStructDefinition, so the files are what a host
-// would store.
+// `kxwsdl generate`: load, select, generate, write. The texts come from the engine
+// operations behind GetDescription and GetStructDefinition, run as one generation, so the
+// files are what a host would store.
 #include "generate_command.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -34,6 +36,27 @@ namespace {
 
 using codegen::kExportHeader;
 using codegen::kStructureSuffix;
+
+// The number of units at the start of the text below U+0080.
+std::size_t AsciiRunLength(std::u16string_view text) {
+  std::size_t i = 0;
+  // Four units at a time while none has a bit above the low seven set.
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+  }
+  while (i < text.size() && text[i] < 0x80) ++i;
+  return i;
+}
+
+// Appends units below U+0080 as one byte each.
+void AppendAscii(std::string& bytes, std::u16string_view ascii) {
+  const std::size_t start = bytes.size();
+  bytes.resize(start + ascii.size());
+  char* out = bytes.data() + start;
+  for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
+}
 
 bool IsAsciiNameChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -240,7 +263,13 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
     return bytes;
   }
   bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Generated text is mostly ASCII: each run of it is copied unit for byte.
+    const std::size_t run = AsciiRunLength(text.substr(i));
+    AppendAscii(bytes, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
     const char16_t unit = text[i];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
@@ -250,6 +279,7 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
     } else {
       AppendUtf8(bytes, high || low ? 0xFFFD : unit);
     }
+    ++i;
   }
   return bytes;
 }
@@ -312,12 +342,11 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   std::u16string proxy;
   std::vector<std::u16string> structures;
   try {
-    if (!client.Description(proxyName, options.generation, proxy)) {
+    if (!client.DescriptionAndStructures(proxyName, options.generation, proxy, structures)) {
       err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;
     }
-    structures = client.StructDefinitions().value_or(std::vector<std::u16string>{});
   } catch (const ZRWebServicesDescFault& fault) {
     err << "kxwsdl: " << TerminalText(fault.Code()) << ": " << TerminalText(fault.Message()) << "\n";
     return 1;

@@ -1,0 +1,141 @@
+// What one generation works out once and then reads wherever it needs it: each type's
+// host declaration shape and metadata text, and each structure's members. Structures
+// share their member types, and a structure is both described in the proxy and written
+// as a source, so working these out per use would repeat the same look-ups many times.
+// A context belongs to one generation call and reads the definitions as they are then;
+// nothing of it outlives the call.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "codegen/host_types.h"
+#include "codegen/source_text.h"
+#include "schema/complex_type_decl.h"
+#include "wsdl/wsdl_definitions.h"
+#include "xml/qualified_name.h"
+
+namespace kx::codegen {
+
+// A type met in one generation, and what has been worked out about it so far.
+struct GeneratedType {
+  QualifiedName name;
+  std::optional<HostTypeShape> host;
+  // The metadata text of a member of the type: the prefix and local name of the type it
+  // reduces to, with the array annotation when it is an array; escaped for a literal.
+  std::optional<Literal> description;
+  bool describedAsArray = false;
+  // ComplexBaseTypeOf and IsEmptyComplexType of the type.
+  std::optional<TypeLookup> complexBase;
+  std::optional<bool> emptyComplexType;
+  // AliasType of the type, with isArray false and true.
+  std::array<std::optional<std::u16string>, 2> alias;
+  // The global complex type of the name (ResolveGlobal with kComplexTypeOnly).
+  std::optional<const ComplexTypeDecl*> complexType;
+};
+
+// A member of a structure as a generation keeps it.
+struct MemberEntry {
+  std::u16string_view name;  // a view into the definitions, or a constant
+  GeneratedType* type = nullptr;
+  bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+};
+
+// A structure name of a schema (StructureTypeNames) and how it resolves.
+struct StructureCandidate {
+  std::u16string name;
+  const ComplexTypeDecl* type = nullptr;  // null: a structure without members
+  bool write = false;                     // a structure source is written
+  bool describe = false;                  // metadata lines are written
+};
+
+class GenerationContext {
+ public:
+  // The definitions must hold their type prefixes (BuildTypePrefixMap) already; they must
+  // not change while the context lives.
+  explicit GenerationContext(const WsdlDefinitions& definitions);
+  GenerationContext(const GenerationContext&) = delete;
+  GenerationContext& operator=(const GenerationContext&) = delete;
+  ~GenerationContext();
+
+  const WsdlDefinitions& Definitions() const { return definitions_; }
+  const SchemaSet& Schemas() const { return schemas_; }
+  const UriPrefixMap& Prefixes() const { return definitions_.PrefixesByUri(); }
+
+  // The one entry of a type; the views need not outlive the call.
+  GeneratedType& Type(std::u16string_view namespaceUri, std::u16string_view localName);
+
+  // NormalizeNamespace without a copy: a view of the namespace given or of a schema's
+  // target namespace.
+  std::u16string_view NormalizedNamespace(std::u16string_view namespaceUri);
+
+  // HostTypeShapeOf the type, worked out on first use; its faults pass.
+  const HostTypeShape& HostShape(GeneratedType& type);
+
+  // The type with its description worked out; its faults pass.
+  const GeneratedType& Described(GeneratedType& type);
+
+  // ComplexBaseTypeOf, IsEmptyComplexType and AliasType (with the context's prefixes) of
+  // the type, each worked out on first use; faults pass.
+  const TypeLookup& ComplexBase(GeneratedType& type);
+  bool IsEmptyComplex(GeneratedType& type);
+  const std::u16string& Alias(GeneratedType& type, bool isArray);
+
+  // The global complex type of a name, as ResolveGlobal finds it with kComplexTypeOnly;
+  // null when there is none. Bases are few and every structure that derives from one
+  // asks for it, so the answer is kept with the type.
+  const ComplexTypeDecl* ComplexTypeNamed(std::u16string_view namespaceUri, std::u16string_view localName);
+
+  // DerivationChainWithinLimit, with the bases found through ComplexTypeNamed.
+  bool DerivationChainWithinLimit(const ComplexTypeDecl& complexType);
+
+  // The structure names of the schema, in order, each with how it resolves; listed on
+  // first use.
+  const std::vector<StructureCandidate>& Structures(const SchemaRecord& schema);
+
+  // The members of a structure (see StructureMembers), collected on first use; faults of
+  // the collection pass and leave nothing behind. The list stays where it is for as long
+  // as the context lives.
+  const std::vector<MemberEntry>& Members(const ComplexTypeDecl& complexType, std::u16string_view parentName);
+
+ private:
+  struct NameKey {
+    std::u16string_view namespaceUri;
+    std::u16string_view localName;
+  };
+  struct NameKeyHash {
+    std::size_t operator()(const NameKey& key) const;
+  };
+  struct NameKeyEqual {
+    bool operator()(const NameKey& a, const NameKey& b) const;
+  };
+  // The members of one complex type under each parent name it was asked with.
+  // A deque, so that adding a list moves none of those handed out.
+  using MemberLists = std::deque<std::pair<std::u16string, std::vector<MemberEntry>>>;
+
+  const WsdlDefinitions& definitions_;
+  const SchemaSet& schemas_;
+  // The keys view the names their entries hold.
+  std::unordered_map<NameKey, std::unique_ptr<GeneratedType>, NameKeyHash, NameKeyEqual> types_;
+  // The namespaces normalised last, each with the schema whose target namespace it
+  // becomes (null when it stays as it is); replaced in turn.
+  struct NormalizedNamespaceEntry {
+    bool used = false;
+    std::u16string given;
+    const SchemaRecord* schema = nullptr;
+  };
+  std::array<NormalizedNamespaceEntry, 4> recentNamespaces_;
+  std::size_t nextRecentNamespace_ = 0;
+  std::unordered_map<const ComplexTypeDecl*, MemberLists> members_;
+  std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
+};
+
+}  // namespace kx::codegen
