@@ -314,8 +314,9 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
   AddCatalogOptions(command, options.catalogs);
 }
 
-int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
-  WsdlClient client;
+int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
+  const CommandClient held(end);
+  WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client);
   CatalogSet catalogs;
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {

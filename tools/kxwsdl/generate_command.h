@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog_options.h"
+#include "client_lifetime.h"
 #include "codegen/generation_settings.h"
 #include "fetch_options.h"
 
@@ -78,7 +79,9 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
 // generated and the names are checked as for files, so a run that fails before leaves
 // out empty and tells err what the file mode tells; 1 also when out does not take the
 // bytes.
-int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err);
+//
+// The client that holds the description ends as `end` says, once everything is written.
+int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err, ClientEnd end = ClientEnd::Free);
 
 // The line that comes before a file's bytes in the stream of --stdout: "==> NAME <==" and
 // a line end, after one more line end for every file but the first, in the encoding of

@@ -303,8 +303,9 @@ std::string LocationOf(const std::string& argument) {
   return "file://" + argument;
 }
 
-int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
-  WsdlClient client;
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
+  const CommandClient held(end);
+  WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client);
   CatalogSet catalogs;
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalog_options.h"
+#include "client_lifetime.h"
 #include "fetch_options.h"
 
 namespace kx::cli {
@@ -27,7 +28,8 @@ std::string LocationOf(const std::string& argument);
 // RunInspect()
 //
 // Reads the description and writes what it holds. Returns 0, or 1 after telling on err
-// why the document could not be read or the port not be found.
-int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err);
+// why the document could not be read or the port not be found. The client that holds the
+// description ends as `end` says, once everything is written.
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end = ClientEnd::Free);
 
 }  // namespace kx::cli

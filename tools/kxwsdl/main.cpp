@@ -45,7 +45,9 @@ void AddInspectCommand(CLI::App& app, int& status) {
   command->add_flag("--json", options->json, "Write one JSON object instead of text");
   kx::cli::AddFetchOptions(*command, options->fetch);
   kx::cli::AddCatalogOptions(*command, options->catalogs);
-  command->callback([options, &status] { status = kx::cli::RunInspect(*options, std::cout, std::cerr); });
+  command->callback([options, &status] {
+    status = kx::cli::RunInspect(*options, std::cout, std::cerr, kx::cli::ClientEnd::LeaveToProcessEnd);
+  });
 }
 
 void AddGenerateCommand(CLI::App& app, int& status) {
@@ -54,7 +56,7 @@ void AddGenerateCommand(CLI::App& app, int& status) {
   kx::cli::AddGenerateOptions(*command, *options);
   command->callback([options, &status] {
     options->generation = kx::HostGenerationSettings();
-    status = kx::cli::RunGenerate(*options, std::cout, std::cerr);
+    status = kx::cli::RunGenerate(*options, std::cout, std::cerr, kx::cli::ClientEnd::LeaveToProcessEnd);
   });
 }
 
