@@ -1,5 +1,6 @@
-// How fast ParseFile turns a description into a model, and ParseFile followed by
-// GetDescription and GetStructDefinition for the first SOAP 1.1 port: the largest
+// How fast ParseFile turns a description into a model, and ParseFile followed by the
+// generation of the proxy and structure sources of the first SOAP 1.1 port through the
+// one call `kxwsdl generate` makes (WsdlClient::DescriptionAndStructures): the largest
 // real-world documents of the corpus, and a synthetic description when one is named by
 // KX_BENCH_WSDL. The documents are read into memory first, so the disk is not measured.
 #include <benchmark/benchmark.h>
@@ -76,9 +77,12 @@ void GenerateDocument(benchmark::State& state, const std::string& path) {
       break;
     }
     std::u16string proxy;
+    std::vector<std::u16string> structures;
     try {
-      benchmark::DoNotOptimize(client.Description(u"BenchProxy", kx::codegen::GenerationSettings{}, proxy));
-      benchmark::DoNotOptimize(client.StructDefinitions());
+      const bool generated =
+          client.DescriptionAndStructures(u"BenchProxy", kx::codegen::GenerationSettings{}, proxy, structures);
+      benchmark::DoNotOptimize(generated);
+      benchmark::DoNotOptimize(structures.data());
     } catch (const kx::ZRWebServicesDescFault&) {
       state.SkipWithError("generation raised a fault");
       break;
