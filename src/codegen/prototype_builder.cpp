@@ -1,6 +1,7 @@
 // The parameter texts of a prototype line, collected from the messages of one operation.
 #include "codegen/prototype_builder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -34,25 +35,42 @@ bool IsNotBlank(std::u16string_view text) { return text.find_first_not_of(u' ') 
                                FormatMessage(u"Method parameter: '%s' not properly defined in WSDL file.", key));
 }
 
-// The type as written in the part: its type, else its element; empty when neither.
-std::optional<QualifiedName> ElementAwareType(const WsdlPart& part) {
-  if (!part.DeclaredType().localName.empty()) return part.DeclaredType();
-  if (!part.DeclaredElement().localName.empty()) return part.DeclaredElement();
-  return std::nullopt;
+// The part type rule's answer (PartRecordType) as the generation's entry; null when the
+// rule has none.
+GeneratedType* RecordType(GenerationContext& generation, const WsdlPart& part) {
+  const QualifiedName& type = part.Type();
+  if (!type.localName.empty()) return &generation.Type(type.namespaceUri, type.localName);
+  const std::optional<QualifiedName> element = query::ElementPartType(generation.Schemas(), part.Element());
+  return element ? &generation.Type(element->namespaceUri, element->localName) : nullptr;
 }
 
-// An array by the element-aware type: it classifies as an array, or it is a wrapper
+// The type as written in the part: its type, else its element; null when neither.
+GeneratedType* WrittenType(GenerationContext& generation, const WsdlPart& part) {
+  const QualifiedName& type = part.DeclaredType();
+  if (!type.localName.empty()) return &generation.Type(type.namespaceUri, type.localName);
+  const QualifiedName& element = part.DeclaredElement();
+  if (!element.localName.empty()) return &generation.Type(element.namespaceUri, element.localName);
+  return nullptr;
+}
+
+// An array by the type as written: it classifies as an array, or it is a wrapper
 // element whose member of the part's name repeats.
-bool IsArrayPart(GenerationContext& generation, const WsdlPart& part, std::u16string_view partName) {
-  const SchemaSet& schemas = generation.Schemas();
-  const std::optional<QualifiedName> type = ElementAwareType(part);
-  if (!type) return false;
-  const TypeLookup& kind = generation.ComplexBase(generation.Type(type->namespaceUri, type->localName));
+bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16string_view partName) {
+  if (written == nullptr) return false;
+  const TypeLookup& kind = generation.ComplexBase(*written);
   if (!kind.found) return false;
   if (kind.type.localName == kArrayTypeName) return true;
   if (kind.type.localName != kStructTypeName) return false;
-  const WrapperMemberResult member = WrapperMember(schemas, partName, *type);
+  const WrapperMemberResult member = WrapperMember(generation.Schemas(), partName, written->name);
   return member.found && member.isArray;
+}
+
+// The parameter of that key; null when there is none.
+const CollectedPart* FindParameter(const ParameterList& parameters, std::u16string_view key) {
+  const auto at =
+      std::lower_bound(parameters.begin(), parameters.end(), key,
+                       [](const Parameter& parameter, std::u16string_view sought) { return parameter.key < sought; });
+  return at != parameters.end() && at->key == key ? at->part : nullptr;
 }
 
 // The "[XMLElementName=prefix:name]" suffix.
@@ -103,10 +121,11 @@ void AppendParameter(Signature& signature, const CollectedPart& part, std::u16st
   signature.aliasParams.append(direction).append(part.aliasType).append(u" ").append(partName);
 }
 
-void SetReturn(const SchemaSet& schemas, Signature& signature, const CollectedPart& part) {
-  const bool isArray = ClassifiesAsArray(schemas, part.type) || part.isArray;
+void SetReturn(GenerationContext& generation, Signature& signature, const CollectedPart& part) {
+  const TypeLookup& kind = generation.ComplexBase(*part.type);
+  const bool isArray = (kind.found && kind.type.localName == kArrayTypeName) || part.isArray;
   signature.returnType = isArray ? std::u16string(u"any") : HostTypeWord(part.declaration);
-  signature.aliasReturn = part.aliasType + u" " + part.partName;
+  signature.aliasReturn.assign(part.aliasType).append(u" ").append(part.partName);
 }
 
 }  // namespace
@@ -143,75 +162,89 @@ std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap&
   return alias;
 }
 
-ParameterMap CollectParameters(const OperationContext& context, PartSide side, bool byOrder) {
-  const SchemaSet& schemas = SchemasOf(context.definitions);
-  const WsdlMessage* message = side == PartSide::Input ? context.input : context.output;
-  ParameterMap collected;
+ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
+  GenerationContext& generation = context_.generation;
+  const SchemaSet& schemas = generation.Schemas();
+  const WsdlMessage* message = side == PartSide::Input ? context_.input : context_.output;
+  ParameterList collected;
   if (message == nullptr) return collected;
 
   auto visit = [&](std::u16string_view key, std::u16string_view partName) {
     const WsdlPart* part = byOrder ? query::FindOrderedPart(*message, key) : query::FindMessagePart(*message, key);
-    std::optional<QualifiedName> type;
-    if (part != nullptr) type = query::PartRecordType(schemas, *part);
-    if (!type) {
+    GeneratedType* type = part != nullptr ? RecordType(generation, *part) : nullptr;
+    if (type == nullptr) {
       if (side == PartSide::Input) return;
       RaiseUndefinedParameter(key);
     }
-    GeneratedType& partType = context.generation.Type(type->namespaceUri, type->localName);
-    if (context.generation.IsEmptyComplex(partType)) return;
+    if (generation.IsEmptyComplex(*type)) return;
     if (side == PartSide::Input) {
-      const bool inOut = byOrder ? query::OutSideByKey(schemas, context.input, context.output, key)
-                                 : query::IsOutputPart(schemas, context.input, context.output, partName);
+      const bool inOut = byOrder ? query::OutSideByKey(schemas, context_.input, context_.output, key)
+                                 : query::IsOutputPart(schemas, context_.input, context_.output, partName);
       if (inOut) return;
     }
-    CollectedPart entry;
-    entry.partName = std::u16string(partName);
-    entry.isArray = IsArrayPart(context.generation, *part, partName);
-    GeneratedType& declared =
-        context.generation.Type(context.generation.NormalizedNamespace(type->namespaceUri), type->localName);
-    CheckBareName(entry.partName);
-    std::u16string declaration;
-    if (side == PartSide::Output) declaration.append(kRefPrefix);
-    AppendHostDeclaration(declaration, context.generation.HostShape(declared), partName, entry.isArray);
-    CheckDeclaration(declaration);
-    entry.declaration = std::move(declaration);
-    entry.aliasType = context.generation.Alias(partType, entry.isArray);
-    entry.type = std::move(*type);
-    collected.emplace(std::u16string(key), std::move(entry));
+    collected.push_back(Parameter{key, &Part(side, *part, partName, *type)});
   };
 
   if (byOrder) {
+    collected.reserve(message->OrderedEntries().size());
     for (const auto& entry : message->OrderedEntries()) visit(entry->first, query::PartNameOfKey(entry->first));
   } else {
+    collected.reserve(message->Parts().size());
     for (const auto& [name, part] : message->Parts()) visit(name, name);
   }
+  // Visited in document order, listed in key order.
+  std::sort(collected.begin(), collected.end(), [](const Parameter& a, const Parameter& b) { return a.key < b.key; });
   return collected;
 }
 
-bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterMap& inputByName,
-                               const ParameterMap& outputByName, Signature& signature) {
-  const SchemaSet& schemas = SchemasOf(context.definitions);
+const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& part, std::u16string_view partName,
+                                              GeneratedType& type) {
+  GenerationContext& generation = context_.generation;
+  GeneratedType* written = WrittenType(generation, part);
+  const auto [first, last] = byName_.equal_range(partName);
+  for (auto at = first; at != last; ++at) {
+    const Collected& earlier = *at->second;
+    if (earlier.side == side && earlier.type == &type && earlier.written == written) return earlier.part;
+  }
+  CollectedPart entry;
+  entry.partName = partName;
+  entry.isArray = IsArrayPart(generation, written, partName);
+  GeneratedType& declared =
+      generation.Type(generation.NormalizedNamespace(type.name.namespaceUri), type.name.localName);
+  if (!IsBareName(partName)) RaiseUnsupportedName(partName);
+  if (side == PartSide::Output) entry.declaration.append(kRefPrefix);
+  AppendHostDeclaration(entry.declaration, generation.HostShape(declared), partName, entry.isArray);
+  CheckDeclaration(entry.declaration);
+  entry.aliasType = generation.Alias(type, entry.isArray);
+  entry.type = &type;
+  const Collected& added = parts_.emplace_back(Collected{side, &type, written, std::move(entry)});
+  byName_.emplace(partName, &added);
+  return added.part;
+}
+
+bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterList& inputByName,
+                               const ParameterList& outputByName, Signature& signature) {
+  const SchemaSet& schemas = context.generation.Schemas();
   const ParameterPositions& listed = context.operation.Positions();
   bool hasReturn = false;
-  for (const auto& [name, part] : outputByName) {
-    if (listed.find(name) != listed.end()) continue;
+  for (const Parameter& output : outputByName) {
+    if (listed.find(output.key) != listed.end()) continue;
     if (hasReturn) return false;
     hasReturn = true;
-    SetReturn(schemas, signature, part);
+    SetReturn(context.generation, signature, *output.part);
   }
 
-  const std::u16string order = context.operation.ParameterOrder() + u" ";
-  std::size_t start = 0;
-  while (start < order.size()) {
-    const std::size_t end = order.find(u' ', start);
-    const std::u16string_view token = std::u16string_view(order).substr(start, end - start);
-    start = end + 1;
+  std::u16string_view order = context.operation.ParameterOrder();
+  while (!order.empty()) {
+    const std::size_t end = std::min(order.find(u' '), order.size());
+    const std::u16string_view token = order.substr(0, end);
+    order.remove_prefix(std::min(end + 1, order.size()));
     if (token.empty()) continue;
-    if (const auto in = inputByName.find(token); in != inputByName.end()) {
-      AppendParameter(signature, in->second, kInDirection, token);
-    } else if (const auto out = outputByName.find(token); out != outputByName.end()) {
+    if (const CollectedPart* in = FindParameter(inputByName, token)) {
+      AppendParameter(signature, *in, kInDirection, token);
+    } else if (const CollectedPart* out = FindParameter(outputByName, token)) {
       const bool inOut = query::IsInputPart(schemas, context.input, context.output, token);
-      AppendParameter(signature, out->second, inOut ? kInOutDirection : kOutDirection, token);
+      AppendParameter(signature, *out, inOut ? kInOutDirection : kOutDirection, token);
     } else {
       return false;
     }
@@ -219,32 +252,32 @@ bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterM
   return true;
 }
 
-Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const ParameterMap& inputByOrder,
-                                          const ParameterMap& outputByOrder) {
-  const SchemaSet& schemas = SchemasOf(context.definitions);
+Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const ParameterList& inputByOrder,
+                                          const ParameterList& outputByOrder) {
+  const SchemaSet& schemas = context.generation.Schemas();
   Signature signature;
-  for (const auto& [key, part] : inputByOrder) AppendParameter(signature, part, kInDirection, part.partName);
+  for (const Parameter& input : inputByOrder)
+    AppendParameter(signature, *input.part, kInDirection, input.part->partName);
 
   // Whether each output travels both ways, asked once per part.
   std::vector<bool> inOut;
   inOut.reserve(outputByOrder.size());
   std::optional<std::size_t> returnIndex;
   bool returnNamed = false;
-  for (const auto& [key, part] : outputByOrder) {
-    inOut.push_back(query::InSideByKey(schemas, context.input, context.output, key));
+  for (const Parameter& output : outputByOrder) {
+    inOut.push_back(query::InSideByKey(schemas, context.input, context.output, output.key));
     if (inOut.back() || returnNamed) continue;
     returnIndex = inOut.size() - 1;
-    returnNamed = part.partName == u"return";
+    returnNamed = output.part->partName == u"return";
   }
 
-  std::size_t index = 0;
-  for (const auto& [key, part] : outputByOrder) {
+  for (std::size_t index = 0; index < outputByOrder.size(); ++index) {
+    const CollectedPart& part = *outputByOrder[index].part;
     if (returnIndex == index) {
-      SetReturn(schemas, signature, part);
+      SetReturn(context.generation, signature, part);
     } else {
       AppendParameter(signature, part, inOut[index] ? kInOutDirection : kOutDirection, part.partName);
     }
-    ++index;
   }
   return signature;
 }

@@ -3,9 +3,11 @@
 // is described inside the alias text.
 #pragma once
 
-#include <map>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "wsdl/wsdl_definitions.h"
 #include "xml/qualified_name.h"
@@ -16,17 +18,26 @@ class GenerationContext;
 
 enum class PartSide { Input, Output };
 
-// One collected part.
+struct GeneratedType;
+
+// One collected part. The views point into the definitions and into the generation
+// context, and live as long as both.
 struct CollectedPart {
-  std::u16string partName;
-  std::u16string declaration;  // host declaration; "REF " in front for an output part
-  std::u16string aliasType;    // prefix ":" alias type text
-  QualifiedName type;          // the part type rule's answer
-  bool isArray = false;        // the element-aware classification made it an array
+  std::u16string_view partName;
+  std::u16string declaration;     // host declaration; "REF " in front for an output part
+  std::u16string_view aliasType;  // prefix ":" alias type text
+  GeneratedType* type = nullptr;  // the part type rule's answer
+  bool isArray = false;           // the element-aware classification made it an array
 };
 
-// Key (part name, or ordering key) → collected part, in key order.
-using ParameterMap = std::map<std::u16string, CollectedPart, std::less<>>;
+// A collected part under its key (part name, or ordering key).
+struct Parameter {
+  std::u16string_view key;
+  const CollectedPart* part = nullptr;
+};
+
+// The parameters of one side in key order; no key appears twice.
+using ParameterList = std::vector<Parameter>;
 
 // The four texts of a prototype, before separators are flattened.
 struct Signature {
@@ -46,11 +57,38 @@ struct OperationContext {
   const WsdlMessage* output;
 };
 
-// The parts of one side, by part name (byOrder false) or by ordering key (byOrder
-// true). Input parts whose type is unknown, empty structures and input parts that
-// travel both ways are left out. Throws ZRWebServicesDescFault ("SOAP-ENV:Server") for
-// an output part without a type; faults of the host declaration pass.
-ParameterMap CollectParameters(const OperationContext& context, PartSide side, bool byOrder);
+// Collects the parameters of one operation. Both ways of listing a side (by part name
+// and by ordering key) mostly meet the same parts: a part collected once, with the same
+// name, type and element on the same side, is not collected again. The parts live as
+// long as the collector.
+class ParameterCollector {
+ public:
+  explicit ParameterCollector(const OperationContext& context) : context_(context) {}
+  ParameterCollector(const ParameterCollector&) = delete;
+  ParameterCollector& operator=(const ParameterCollector&) = delete;
+
+  // The parts of one side, by part name (byOrder false) or by ordering key (byOrder
+  // true). Input parts whose type is unknown, empty structures and input parts that
+  // travel both ways are left out. Throws ZRWebServicesDescFault ("SOAP-ENV:Server") for
+  // an output part without a type; faults of the host declaration pass.
+  ParameterList Collect(PartSide side, bool byOrder);
+
+ private:
+  // A part as collected, and what it was collected from.
+  struct Collected {
+    PartSide side;
+    GeneratedType* type;     // the part type rule's answer
+    GeneratedType* written;  // the type or else the element as written; null when neither
+    CollectedPart part;
+  };
+
+  const CollectedPart& Part(PartSide side, const WsdlPart& part, std::u16string_view partName, GeneratedType& type);
+
+  const OperationContext& context_;
+  // A deque, so that the parts handed out stay where they are.
+  std::deque<Collected> parts_;
+  std::unordered_multimap<std::u16string_view, const Collected*> byName_;  // by part name
+};
 
 // How the alias text describes a part's type: the prefix of its namespace, ":" and the
 // type text with array annotations.
@@ -64,13 +102,13 @@ std::u16string ArrayAnnotation(const WsdlDefinitions& definitions, const UriPref
 
 // With the operation's parameter order: false when a token names no collected part, or
 // when more than one output part is left out of the order.
-bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterMap& inputByName,
-                               const ParameterMap& outputByName, Signature& signature);
+bool ComposeSignatureWithOrder(const OperationContext& context, const ParameterList& inputByName,
+                               const ParameterList& outputByName, Signature& signature);
 
 // Without parameter order: the inputs in document order, then the outputs, the return
 // part being the first one named "return" that does not travel both ways, else the
 // last such part.
-Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const ParameterMap& inputByOrder,
-                                          const ParameterMap& outputByOrder);
+Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const ParameterList& inputByOrder,
+                                          const ParameterList& outputByOrder);
 
 }  // namespace kx::codegen

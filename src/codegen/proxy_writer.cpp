@@ -21,20 +21,16 @@ namespace kx::codegen {
 
 namespace {
 
-// What the prototype line of one operation is made of.
-struct Prototype {
-  std::u16string_view keyword;  // "subroutine" or "function"
-  std::u16string returnType;    // empty for a subroutine
+// What the prototype lines are composed with; its buffers serve every operation.
+struct PrototypeBuffers {
   std::u16string identifier;
-  std::u16string params;
-  // The operation as the host calls it: its parameters with their XML types, the return
-  // part, the method namespace, the SOAP action and the wrapper element.
   Literal alias;
 };
 
-// The prototype of one operation, or nothing when its signature cannot be composed.
-std::optional<Prototype> OperationPrototype(GenerationContext& generation, const WsdlBinding& binding,
-                                            const UriPrefixMap& prefixes, const WsdlOperation& operation) {
+// Writes the prototype line of one operation to lines; false when its signature cannot
+// be composed.
+bool WritePrototype(GenerationContext& generation, const WsdlBinding& binding, const UriPrefixMap& prefixes,
+                    const WsdlOperation& operation, PrototypeBuffers& buffers, SourceText& lines) {
   const WsdlDefinitions& definitions = generation.Definitions();
   const std::u16string& name = operation.Name();
   const OperationContext context{generation,
@@ -43,21 +39,22 @@ std::optional<Prototype> OperationPrototype(GenerationContext& generation, const
                                  operation,
                                  query::OperationMessage(definitions, operation, query::MessageSide::Input),
                                  query::OperationMessage(definitions, operation, query::MessageSide::Output)};
-  const ParameterMap outputByName = CollectParameters(context, PartSide::Output, false);
-  const ParameterMap inputByName = CollectParameters(context, PartSide::Input, false);
-  const ParameterMap outputByOrder = CollectParameters(context, PartSide::Output, true);
-  const ParameterMap inputByOrder = CollectParameters(context, PartSide::Input, true);
+  ParameterCollector parameters(context);
+  const ParameterList outputByName = parameters.Collect(PartSide::Output, false);
+  const ParameterList inputByName = parameters.Collect(PartSide::Input, false);
+  const ParameterList outputByOrder = parameters.Collect(PartSide::Output, true);
+  const ParameterList inputByOrder = parameters.Collect(PartSide::Input, true);
 
   Signature signature;
   if (!operation.ParameterOrder().empty()) {
-    if (!ComposeSignatureWithOrder(context, inputByName, outputByName, signature)) return std::nullopt;
+    if (!ComposeSignatureWithOrder(context, inputByName, outputByName, signature)) return false;
   } else {
     signature = ComposeSignatureInDocumentOrder(context, inputByOrder, outputByOrder);
   }
   FlattenSeparators(signature.returnType);
   FlattenSeparators(signature.params);
 
-  std::u16string target;
+  std::u16string_view target;
   std::u16string action;
   if (const WsdlBindingOperation* bound = query::BindingOperation(binding, name)) {
     target = query::MethodNamespace(*bound);
@@ -66,32 +63,33 @@ std::optional<Prototype> OperationPrototype(GenerationContext& generation, const
 
   CheckBareName(name);
   const bool subroutine = signature.returnType.empty() || signature.returnType == u"void";
-  Prototype prototype;
-  prototype.keyword = subroutine ? u"subroutine" : u"function";
-  if (!subroutine) prototype.returnType = signature.returnType;
-  prototype.identifier = SafeIdentifier(name);
-  prototype.params = signature.params;
-  prototype.alias.Append(name).Append(u"(").Append(signature.aliasParams).Append(u")");
-  if (!subroutine) prototype.alias.Append(u" return ").Append(signature.aliasReturn);
-  prototype.alias.Append(u"@").Append(target).Append(action);
+  buffers.identifier.clear();
+  AppendSafeIdentifier(buffers.identifier, name);
+  Literal& alias = buffers.alias;
+  alias.Clear();
+  alias.Append(name).Append(u'(').Append(signature.aliasParams).Append(u')');
+  if (!subroutine) alias.Append(u" return ").Append(signature.aliasReturn);
+  alias.Append(u'@').Append(target).Append(action);
   if (context.input != nullptr && context.input->Wrapped()) {
     const QualifiedName& element = context.input->WrapperElement();
-    prototype.alias.Append(u"*").Append(element.localName).Append(u"*").Append(element.namespaceUri);
+    alias.Append(u'*').Append(element.localName).Append(u'*').Append(element.namespaceUri);
   }
-  return prototype;
+  const std::u16string_view keyword = subroutine ? u"subroutine" : u"function";
+  const std::u16string_view returnType = subroutine ? std::u16string_view() : std::u16string_view(signature.returnType);
+  lines.Line(keyword, u" ", returnType, u" ", buffers.identifier, u" (", signature.params, u") alias for ", alias);
+  return true;
 }
 
-// One prototype per operation of the port type, or nothing when one of them has none.
-std::optional<std::vector<Prototype>> OperationPrototypes(GenerationContext& generation, const WsdlBinding& binding,
-                                                          const WsdlPortType& portType, const UriPrefixMap& prefixes) {
-  std::vector<Prototype> prototypes;
+// The prototype line of every operation of the port type, in order; false when one of
+// them has none.
+bool WritePrototypes(GenerationContext& generation, const WsdlBinding& binding, const WsdlPortType& portType,
+                     const UriPrefixMap& prefixes, SourceText& lines) {
+  PrototypeBuffers buffers;
   for (const auto& [name, operation] : portType.Operations()) {
     if (name.empty()) continue;
-    std::optional<Prototype> prototype = OperationPrototype(generation, binding, prefixes, *operation);
-    if (!prototype) return std::nullopt;
-    prototypes.push_back(std::move(*prototype));
+    if (!WritePrototype(generation, binding, prefixes, *operation, buffers, lines)) return false;
   }
-  return prototypes;
+  return true;
 }
 
 // One variable per namespace, by its prefix; the default namespace is "xmlns".
@@ -145,8 +143,8 @@ bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, 
   const UriPrefixMap& prefixes = context.Prefixes();
   // Every operation is composed before anything is written: one that cannot be leaves
   // no text at all.
-  const std::optional<std::vector<Prototype>> prototypes = OperationPrototypes(context, *binding, *portType, prefixes);
-  if (!prototypes) return false;
+  SourceText prototypes;
+  if (!WritePrototypes(context, *binding, *portType, prefixes, prototypes)) return false;
 
   const std::u16string& proxyName = CheckBareName(target.proxyName);
   SourceText source;
@@ -176,10 +174,7 @@ bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, 
   source.BlankLine();
   source.Line(u"forward prototypes");
   source.Line(u"public:");
-  for (const Prototype& prototype : *prototypes) {
-    source.Line(prototype.keyword, u" ", prototype.returnType, u" ", prototype.identifier, u" (", prototype.params,
-                u") alias for ", prototype.alias);
-  }
+  source.Lines(prototypes);
   source.LastLine(u"end prototypes");
   text = source.Take();
   return true;

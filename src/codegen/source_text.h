@@ -86,6 +86,12 @@ class SourceText {
   // An empty line, without indentation.
   SourceText& BlankLine();
 
+  // The lines of another text, as they were written there.
+  SourceText& Lines(const SourceText& other) {
+    text_.append(other.text_);
+    return *this;
+  }
+
   // `string name = "value"`, the value being document text.
   SourceText& StringVariable(std::u16string_view name, std::u16string_view value);
   SourceText& StringVariable(std::u16string_view name, const Literal& value);
