@@ -14,6 +14,9 @@
 #include "component/wsdl_client.h"
 #include "load_errors.h"
 #include "port_choice.h"
+#include "query/operation_queries.h"
+#include "query/part_rules.h"
+#include "query/selection.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
@@ -110,52 +113,74 @@ std::vector<std::u16string> ParameterNames(const WsdlMessage* message, const Wsd
   return names;
 }
 
-template <class TypeQuery>
-std::vector<ParameterReport> CollectParameters(const std::vector<std::u16string>& names, TypeQuery query) {
+// The part type rule on each named part of the message; an empty type where the rule
+// has no answer or there is no message.
+std::vector<ParameterReport> CollectParameters(const SchemaSet& schemas, const WsdlMessage* message,
+                                               std::vector<std::u16string> names) {
   std::vector<ParameterReport> parameters;
-  for (const std::u16string& name : names) parameters.push_back({name, query(name).value_or(QualifiedName{})});
+  parameters.reserve(names.size());
+  for (std::u16string& name : names) {
+    std::optional<QualifiedName> type;
+    if (message != nullptr) type = query::PartType(schemas, *message, name);
+    parameters.push_back({std::move(name), type ? std::move(*type) : QualifiedName{}});
+  }
   return parameters;
 }
 
-void CollectHeaders(const WsdlClient& client, const std::u16string& operation, const WsdlBindingMessage& message,
-                    bool input, std::vector<HeaderReport>& headers) {
-  for (const auto& header : message.Headers()) {
+void CollectHeaders(const WsdlDefinitions& definitions, const WsdlBindingOperation& bound, query::MessageSide side,
+                    std::vector<HeaderReport>& headers) {
+  const bool input = side == query::MessageSide::Input;
+  for (const auto& header : (input ? bound.Input() : bound.Output()).Headers()) {
     const QualifiedName part{header->Namespace(), header->Part()};
-    const auto type =
-        input ? client.InputHeaderPartType(operation, part) : client.OutputHeaderPartType(operation, part);
-    headers.push_back(
-        {input ? "input" : "output", header->Part(), header->Message(), header->Use(), type.value_or(QualifiedName{})});
+    std::optional<QualifiedName> type = query::HeaderPartType(definitions, bound, side, part);
+    headers.push_back({input ? "input" : "output", header->Part(), header->Message(), header->Use(),
+                       type ? std::move(*type) : QualifiedName{}});
   }
 }
 
-OperationReport CollectOperation(const WsdlClient& client, const WsdlDefinitions& definitions,
-                                 const WsdlOperation& operation, const WsdlBinding& binding) {
+// What the component answers about one operation of the chosen port (the binding and
+// the port type that the selection leads to), through the same query rules its methods
+// apply, with the records each answer starts from found once per operation instead of
+// once per answer.
+OperationReport CollectOperation(const WsdlDefinitions& definitions, const WsdlBinding& binding,
+                                 const WsdlPortType& portType, const WsdlOperation& operation) {
+  const SchemaSet& schemas = definitions.Types().Schemas();
   const std::u16string& name = operation.Name();
   OperationReport report;
   report.name = name;
-  report.soapAction = client.MethodSoapAction(name).value_or(u"");
-  report.style = client.OperationBindingStyle(name).value_or(u"");
-  report.use = client.InputBodyUse(name).value_or(u"");
-  report.namespaceUri = client.MethodNamespace(name).value_or(u"");
+  const WsdlBindingOperation* bound = query::BindingOperation(binding, name);
+  if (bound != nullptr) {
+    report.soapAction = bound->Soap().SoapAction();
+    report.style = query::OperationBindingStyle(binding, *bound);
+    report.use = query::MessageBody(*bound, query::MessageSide::Input).Use();
+    report.namespaceUri = query::MethodNamespace(*bound);
+  }
   const WsdlMessage* input = definitions.FindMessage(operation.Input().Message().localName);
   const WsdlMessage* output = definitions.FindMessage(operation.Output().Message().localName);
-  const auto inputNames = ParameterNames(input, operation);
-  const auto outputNames = ParameterNames(output, operation);
-  report.input =
-      CollectParameters(inputNames, [&](const std::u16string& part) { return client.InputPartType(name, part); });
-  report.output =
-      CollectParameters(outputNames, [&](const std::u16string& part) { return client.OutputPartType(name, part); });
-  report.returnType = client.OperationReturnType(name, outputNames.empty() ? std::u16string() : outputNames.front());
-  if (const WsdlBindingOperation* bound = FindRecord(binding.Operations(), name)) {
-    CollectHeaders(client, name, bound->Input(), true, report.headers);
-    CollectHeaders(client, name, bound->Output(), false, report.headers);
+  // The answers read the messages of the port type's operation of this name.
+  const WsdlOperation* named = portType.FindOperation(name);
+  const WsdlMessage* answeredInput =
+      named != nullptr ? query::OperationMessage(definitions, *named, query::MessageSide::Input) : nullptr;
+  const WsdlMessage* answeredOutput =
+      named != nullptr ? query::OperationMessage(definitions, *named, query::MessageSide::Output) : nullptr;
+  std::vector<std::u16string> outputNames = ParameterNames(output, operation);
+  if (answeredOutput != nullptr) {
+    const std::u16string_view first = outputNames.empty() ? std::u16string_view() : outputNames.front();
+    report.returnType = query::PartType(schemas, *answeredOutput, first);
+    if (!report.returnType) report.returnType = query::ReturnPartType(schemas, *answeredOutput);
+  }
+  report.input = CollectParameters(schemas, answeredInput, ParameterNames(input, operation));
+  report.output = CollectParameters(schemas, answeredOutput, std::move(outputNames));
+  if (bound != nullptr) {
+    CollectHeaders(definitions, *bound, query::MessageSide::Input, report.headers);
+    CollectHeaders(definitions, *bound, query::MessageSide::Output, report.headers);
   }
   for (const auto& [faultName, fault] : operation.Faults()) report.faults.push_back({faultName, fault->Message()});
   return report;
 }
 
 // The chosen port's binding and every operation of its port type.
-void CollectPort(const WsdlClient& client, const WsdlDefinitions& definitions, Report& report) {
+void CollectPort(const WsdlDefinitions& definitions, Report& report) {
   const WsdlService* service = definitions.FindService(report.service);
   const WsdlPort* port = service == nullptr ? nullptr : FindRecord(service->Ports(), report.port);
   const WsdlBinding* binding = port == nullptr ? nullptr : definitions.FindBinding(port->Binding().localName);
@@ -164,24 +189,46 @@ void CollectPort(const WsdlClient& client, const WsdlDefinitions& definitions, R
   report.transport = binding->Soap().Transport();
   const WsdlPortType* portType = definitions.FindPortType(binding->Type().localName);
   if (portType == nullptr) return;
+  report.operations.reserve(portType->Operations().size());
   for (const auto& [name, operation] : portType->Operations()) {
-    report.operations.push_back(CollectOperation(client, definitions, *operation, *binding));
+    report.operations.push_back(CollectOperation(definitions, *binding, *portType, *operation));
   }
 }
 
-// Document text for the text report, which is read on a terminal: escaped so that no
-// name or address can move the cursor or forge a line.
-std::string Shown(std::u16string_view text) { return TerminalText(text); }
+// The text report, composed in one buffer and written at once: it is read on a
+// terminal, so document text goes in escaped, so that no name or address can move the
+// cursor or forge a line.
+class TextReport {
+ public:
+  TextReport& operator<<(std::string_view text) {
+    text_.append(text);
+    return *this;
+  }
+  // Document text, escaped.
+  TextReport& operator<<(std::u16string_view text) {
+    AppendTerminalText(text_, text);
+    return *this;
+  }
+  TextReport& operator<<(const std::u16string& text) { return *this << std::u16string_view(text); }
+  TextReport& operator<<(const char* text) { return *this << std::string_view(text); }
+  TextReport& operator<<(const std::string& text) { return *this << std::string_view(text); }
 
-std::string TypeText(const QualifiedName& type) {
-  if (type.localName.empty()) return "(unresolved)";
-  if (type.namespaceUri.empty()) return Shown(type.localName);
-  return "{" + Shown(type.namespaceUri) + "}" + Shown(type.localName);
-}
+  // A type as {namespace}local, or local alone in no namespace.
+  TextReport& Type(const QualifiedName& type) {
+    if (type.localName.empty()) return *this << "(unresolved)";
+    if (type.namespaceUri.empty()) return *this << type.localName;
+    return *this << "{" << type.namespaceUri << "}" << type.localName;
+  }
+
+  void WriteTo(std::ostream& out) const { out.write(text_.data(), static_cast<std::streamsize>(text_.size())); }
+
+ private:
+  std::string text_;
+};
 
 // Only a load that a catalog took part in has the section, so that other reports read
 // as before.
-void WriteCatalogText(const std::vector<CatalogResolved>& resolved, std::ostream& out) {
+void WriteCatalogText(const std::vector<CatalogResolved>& resolved, TextReport& out) {
   if (resolved.empty()) return;
   out << "read through a catalog:\n";
   for (const CatalogResolved& entry : resolved) {
@@ -189,41 +236,51 @@ void WriteCatalogText(const std::vector<CatalogResolved>& resolved, std::ostream
   }
 }
 
-void WriteText(const Report& report, std::ostream& out) {
-  out << "target namespace: " << Shown(report.targetNamespace) << "\n";
+void WriteText(const Report& report, TextReport& out) {
+  out << "target namespace: " << report.targetNamespace << "\n";
   WriteCatalogText(report.catalogResolved, out);
   out << "services:\n";
   for (const ServiceReport& service : report.services) {
-    out << "  " << Shown(service.name) << "\n";
+    out << "  " << service.name << "\n";
     for (const PortReport& port : service.ports) {
-      out << "    port " << Shown(port.name) << "  SOAP " << (port.soapVersion.empty() ? "-" : port.soapVersion)
-          << "  binding " << TypeText(port.binding) << "  address " << Shown(port.address) << "\n";
+      out << "    port " << port.name << "  SOAP " << (port.soapVersion.empty() ? "-" : port.soapVersion)
+          << "  binding ";
+      out.Type(port.binding) << "  address " << port.address << "\n";
     }
   }
   if (report.port.empty()) {
     out << "no SOAP 1.1 port to inspect\n";
     return;
   }
-  out << "port " << Shown(report.service) << "/" << Shown(report.port) << ": style " << Shown(report.bindingStyle)
-      << ", transport " << Shown(report.transport) << "\n";
+  out << "port " << report.service << "/" << report.port << ": style " << report.bindingStyle << ", transport "
+      << report.transport << "\n";
   for (const OperationReport& operation : report.operations) {
-    out << "  operation " << Shown(operation.name) << "\n";
-    out << "    soapAction " << Shown(operation.soapAction) << "  style " << Shown(operation.style) << "  use "
-        << Shown(operation.use) << "  namespace " << Shown(operation.namespaceUri) << "\n";
+    out << "  operation " << operation.name << "\n";
+    out << "    soapAction " << operation.soapAction << "  style " << operation.style << "  use " << operation.use
+        << "  namespace " << operation.namespaceUri << "\n";
     for (const auto* list : {&operation.input, &operation.output}) {
       out << (list == &operation.input ? "    input:" : "    output:");
       for (const ParameterReport& parameter : *list) {
-        out << " " << Shown(parameter.name) << " " << TypeText(parameter.type) << ";";
+        out << " " << parameter.name << " ";
+        out.Type(parameter.type) << ";";
       }
       out << "\n";
     }
-    out << "    returns " << (operation.returnType ? TypeText(*operation.returnType) : "nothing") << "\n";
+    out << "    returns ";
+    if (operation.returnType) {
+      out.Type(*operation.returnType);
+    } else {
+      out << "nothing";
+    }
+    out << "\n";
     for (const HeaderReport& header : operation.headers) {
-      out << "    " << header.direction << " header " << Shown(header.part) << " of " << TypeText(header.message)
-          << " (" << Shown(header.use) << ") " << TypeText(header.type) << "\n";
+      out << "    " << header.direction << " header " << header.part << " of ";
+      out.Type(header.message) << " (" << header.use << ") ";
+      out.Type(header.type) << "\n";
     }
     for (const FaultReport& fault : operation.faults) {
-      out << "    fault " << Shown(fault.name) << " message " << TypeText(fault.message) << "\n";
+      out << "    fault " << fault.name << " message ";
+      out.Type(fault.message) << "\n";
     }
   }
 }
@@ -326,15 +383,18 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     report.service = choice->service;
     report.port = choice->port;
     client.SelectServicePort(report.service, report.port);
-    CollectPort(client, definitions, report);
+    CollectPort(definitions, report);
   } else if (options.service || options.port) {
     err << "kxwsdl: " << NoSuchPortMessage(options.service, options.port) << "\n";
     return 1;
   }
-  if (options.json)
+  if (options.json) {
     WriteJson(report, out);
-  else
-    WriteText(report, out);
+  } else {
+    TextReport text;
+    WriteText(report, text);
+    text.WriteTo(out);
+  }
   return 0;
 }
 

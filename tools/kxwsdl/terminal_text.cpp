@@ -103,8 +103,18 @@ void AppendUtf8(std::string& out, char32_t code) {
 std::string TerminalText(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
+  AppendTerminalText(out, text);
+  return out;
+}
+
+void AppendTerminalText(std::string& out, std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
+    // Printable ASCII but the backslash, most of any name, is its own byte.
+    if (unit >= 0x20 && unit < 0x7F && unit != u'\\') {
+      out += static_cast<char>(unit);
+      continue;
+    }
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       AppendCharacter(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
@@ -113,7 +123,6 @@ std::string TerminalText(std::u16string_view text) {
       AppendCharacter(out, unit);
     }
   }
-  return out;
 }
 
 std::string TerminalText(std::string_view utf8) {

@@ -17,6 +17,9 @@ namespace kx::cli {
 // written as "\ud800"; surrogate pairs are joined.
 std::string TerminalText(std::u16string_view text);
 
+// Appends TerminalText(text) to out.
+void AppendTerminalText(std::string& out, std::u16string_view text);
+
 // The same for UTF-8 text; a byte that starts no valid sequence is written as "\xff".
 std::string TerminalText(std::string_view utf8);
 
