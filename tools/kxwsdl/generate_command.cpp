@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -200,16 +200,16 @@ int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& opt
   return 0;
 }
 
-// The files on out, as `head` shows several. Each file's bytes go out in one write, so a
-// large structure costs no per-line work; out buffers the short header lines. Failing to
-// write is told with the system's reason when it left one.
+// The files on out, as `head` shows several. Each part (its header line and the file's
+// bytes) is encoded into one buffer, which serves every part, and goes out in one write.
+// Failing to write is told with the system's reason when it left one.
 int WriteStream(const std::vector<PlannedFile>& files, FileEncoding encoding, std::ostream& out, std::ostream& err) {
   errno = 0;
+  std::string part;
   for (std::size_t i = 0; i < files.size() && out; ++i) {
-    const std::string header = StreamHeader(files[i].name, i == 0, encoding);
-    const std::string bytes = EncodeFileText(*files[i].text, encoding);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    part = StreamHeader(files[i].name, i == 0, encoding);
+    AppendFileText(part, *files[i].text, encoding);
+    out.write(part.data(), static_cast<std::streamsize>(part.size()));
   }
   out.flush();
   if (out) return 0;
@@ -243,7 +243,8 @@ std::u16string SafeFileName(std::u16string_view name) {
 std::u16string FileNameKey(std::u16string_view name) { return codegen::LowerCaseCopy(name); }
 
 std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::vector<std::u16string>& names) {
-  std::map<std::u16string, std::size_t> firstByKey;
+  std::unordered_map<std::u16string, std::size_t> firstByKey;
+  firstByKey.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto [entry, added] = firstByKey.emplace(FileNameKey(names[i]), i);
     if (!added) return std::make_pair(entry->second, i);
@@ -253,16 +254,24 @@ std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::
 
 std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
   std::string bytes;
+  AppendFileText(bytes, text, encoding);
+  return bytes;
+}
+
+void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding encoding) {
   if (encoding == FileEncoding::Utf16Le) {
-    bytes.reserve(2 + text.size() * 2);
-    bytes += "\xFF\xFE";
-    for (char16_t unit : text) {
-      bytes += static_cast<char>(unit & 0xFF);
-      bytes += static_cast<char>(unit >> 8);
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 2 + text.size() * 2);
+    char* out = bytes.data() + start;
+    *out++ = '\xFF';
+    *out++ = '\xFE';
+    for (const char16_t unit : text) {
+      *out++ = static_cast<char>(unit & 0xFF);
+      *out++ = static_cast<char>(unit >> 8);
     }
-    return bytes;
+    return;
   }
-  bytes.reserve(text.size());
+  bytes.reserve(bytes.size() + text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     // Generated text is mostly ASCII: each run of it is copied unit for byte.
@@ -281,7 +290,6 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
     }
     ++i;
   }
-  return bytes;
 }
 
 std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding) {

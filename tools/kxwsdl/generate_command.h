@@ -58,6 +58,9 @@ std::optional<std::pair<std::size_t, std::size_t>> FindFileNameClash(const std::
 // UTF-16 LE after a byte order mark.
 std::string EncodeFileText(std::u16string_view text, FileEncoding encoding);
 
+// Appends EncodeFileText(text, encoding) to bytes.
+void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding encoding);
+
 // AddGenerateOptions()
 //
 // Adds LOCATION and the options of `kxwsdl generate` to the command, read into options
