@@ -222,7 +222,9 @@ const GeneratedType& GenerationContext::Described(GeneratedType& type) {
   const UnwrappedType reduced = UnwrapElementOrFail(schemas_, type.name);
   Literal description;
   description.Append(PrefixIn(Prefixes(), reduced.type.namespaceUri)).Append(u':').Append(reduced.type.localName);
-  const bool array = ClassifiesAsArray(schemas_, type.name);
+  // ClassifiesAsArray, through the complex base the generation keeps.
+  const TypeLookup& kind = ComplexBase(type);
+  const bool array = kind.found && kind.type.localName == kArrayTypeName;
   if (array) description.Append(ArrayAnnotation(definitions_, Prefixes(), type.name));
   type.describedAsArray = array;
   type.description = std::move(description);
