@@ -27,8 +27,9 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
     const QualifiedName resolved = ResolveOrRaise(
         *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
-      arrayAttribute.ReadAttributes(attributes, prefixes);
-      return &arrayAttribute;
+      if (arrayAttribute_ == nullptr) arrayAttribute_ = NewRecord<ArrayTypeAttribute>(FaultForm::Dropped);
+      arrayAttribute_->ReadAttributes(attributes, prefixes);
+      return arrayAttribute_.get();
     }
   }
   AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
@@ -47,21 +48,48 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
   baseNamespace = std::move(resolved.namespaceUri);
 }
 
+const ArrayTypeAttribute& ContentDerivation::ArrayAttribute() const {
+  static const ArrayTypeAttribute kNone;
+  return arrayAttribute_ != nullptr ? *arrayAttribute_ : kNone;
+}
+
+ContentDerivation& ContentModel::Derivation(std::unique_ptr<ContentDerivation>& slot, std::u16string_view elementName) {
+  if (slot == nullptr) slot = NewRecord<ContentDerivation>(FaultForm::Dropped, elementName);
+  return *slot;
+}
+
+const ContentDerivation& ContentModel::Restriction() const {
+  static const ContentDerivation kNone{u"restriction"};
+  return restriction_ != nullptr ? *restriction_ : kNone;
+}
+
+const ContentDerivation& ContentModel::Extension() const {
+  static const ContentDerivation kNone{u"extension"};
+  return extension_ != nullptr ? *extension_ : kNone;
+}
+
 ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"restriction") {
+    ContentDerivation& restriction = Derivation(restriction_, u"restriction");
     derivation = u"res";
     restriction.ReadAttributes(attributes, prefixes);
     return &restriction;
   }
   if (localName == u"extension") {
+    ContentDerivation& extension = Derivation(extension_, u"extension");
     derivation = u"ext";
     extension.ReadAttributes(attributes, prefixes);
     return &extension;
   }
   return nullptr;
+}
+
+const ContentModel& ComplexTypeDecl::Content() const {
+  static const ContentModel kNone;
+  return content_ != nullptr ? *content_ : kNone;
 }
 
 ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -70,9 +98,10 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
   if (localName == u"complexContent" || localName == u"simpleContent") {
+    if (content_ == nullptr) content_ = NewRecord<ContentModel>(FaultForm::Dropped);
     hasContentModel = true;
     contentIsComplex = localName == u"complexContent";
-    return &content;
+    return content_.get();
   }
   if (localName == u"attribute") {
     AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "schema/record_list.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -46,6 +47,10 @@ std::unique_ptr<Record> NewRecord(FaultForm form, Args&&... args) {
 template <class Record, class... Args>
 Record* AppendRecord(FaultForm form, std::vector<std::unique_ptr<Record>>& list, Args&&... args) {
   return list.emplace_back(NewRecord<Record>(form, std::forward<Args>(args)...)).get();
+}
+template <class Record, class... Args>
+Record* AppendRecord(FaultForm form, RecordList<Record>& list, Args&&... args) {
+  return list.Append(NewRecord<Record>(form, std::forward<Args>(args)...));
 }
 
 // Named children of a record, each owned by its parent, in ascending (ordinal UTF-16)

@@ -32,12 +32,12 @@ std::size_t ParticleCount(const ComplexTypeDecl& complexType) {
 }
 
 bool IsStructShape(const ComplexTypeDecl& complexType) {
-  return ParticleCount(complexType) >= 2 || complexType.content.IsExtension();
+  return ParticleCount(complexType) >= 2 || complexType.Content().IsExtension();
 }
 
 QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) {
   if (!complexType.baseName.empty()) return Name(complexType.baseName, complexType.baseNamespace);
-  const ContentDerivation& restriction = complexType.content.restriction;
+  const ContentDerivation& restriction = complexType.Content().Restriction();
   if (!restriction.baseName.empty()) return Name(restriction.baseName, restriction.baseNamespace);
   // The empty answer keeps the namespace of the (absent) own base, as written.
   QualifiedName unnamed = Name(std::u16string(), complexType.baseNamespace);
