@@ -24,7 +24,7 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
   hasArrayTypeRef = false;
   if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
     hasArrayTypeRef = true;
-    const QualifiedName resolved = ResolveOrRaise(
+    const ResolvedNameRef resolved = ResolveRefOrRaise(
         *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
       if (arrayAttribute_ == nullptr) arrayAttribute_ = NewRecord<ArrayTypeAttribute>(FaultForm::Dropped);
@@ -43,8 +43,8 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
   const std::u16string_view unresolvable =
       elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
                                    : u"Unresolvable namespace for attribute 'base' on element: 'restriction'";
-  QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
-  baseName = std::move(resolved.localName);
+  ResolvedNameRef resolved = ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
+  baseName = resolved.localName;
   baseNamespace = std::move(resolved.namespaceUri);
 }
 
@@ -115,9 +115,9 @@ void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const Prefi
   const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped,
-                                            u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
-    baseName = std::move(resolved.localName);
+    ResolvedNameRef resolved = ResolveRefOrRaise(
+        *base, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
+    baseName = resolved.localName;
     baseNamespace = std::move(resolved.namespaceUri);
   }
 }

@@ -29,7 +29,7 @@ class ContentDerivation final : public ElementHandler {
   const ArrayTypeAttribute& ArrayAttribute() const;
 
   std::u16string baseName;
-  std::u16string baseNamespace;
+  NamespaceRef baseNamespace;
   ModelGroup group;
   RecordList<AttributeDecl> attributes;
   bool hasArrayTypeRef = false;  // the last `attribute` child seen carried a `ref`
@@ -70,7 +70,7 @@ class ComplexTypeDecl final : public ElementHandler {
 
   std::u16string name;  // empty for an anonymous complex type
   std::u16string baseName;
-  std::u16string baseNamespace;
+  NamespaceRef baseNamespace;
   // The complex or simple content, or an empty one when the type has none
   // (hasContentModel tells); most types have none, so it is made only when read.
   const ContentModel& Content() const;

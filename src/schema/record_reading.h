@@ -94,5 +94,8 @@ const Record* FindRecord(const RecordMap<Record>& map, std::u16string_view name)
 // with the message, which names the attribute.
 QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
                              std::u16string_view message);
+// The same without copying: the namespace shares the scope, the local name views value.
+ResolvedNameRef ResolveRefOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
+                                  std::u16string_view message);
 
 }  // namespace kx

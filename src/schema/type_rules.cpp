@@ -44,9 +44,9 @@ QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) {
   if (IsStructShape(complexType)) return Name(std::u16string(kStructTypeName), std::u16string(ns::kShapeNamespace));
   const std::u16string* maxOccurs = nullptr;
   if (const auto& elements = complexType.group.FlattenElements(); !elements.empty()) {
-    maxOccurs = &elements.front()->maxOccurs;
+    maxOccurs = &elements.front()->maxOccurs.Text();
   } else if (const auto& anys = complexType.group.FlattenAnys(); !anys.empty()) {
-    maxOccurs = &anys.front()->maxOccurs;
+    maxOccurs = &anys.front()->maxOccurs.Text();
   }
   if (maxOccurs != nullptr && IsUnbounded(*maxOccurs)) {
     return Name(std::u16string(kArrayTypeName), std::u16string(ns::kShapeNamespace));
