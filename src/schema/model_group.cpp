@@ -34,7 +34,7 @@ const ModelGroup::Flattened& ModelGroup::Flatten() const {
   if (flattened_ != nullptr) return *flattened_;
   auto flat = std::make_unique<Flattened>();
   flat->elements.reserve(elements.size());
-  for (const auto& element : elements) flat->elements.push_back(element.get());
+  for (const LocalElementDecl* element : elements) flat->elements.push_back(element);
   for (const auto& any : anys) flat->anys.push_back(any.get());
   for (const auto& group : groups) {
     const Flattened& nested = group->Flatten();

@@ -7,6 +7,7 @@
 
 #include "schema/any_decl.h"
 #include "schema/local_element_decl.h"
+#include "schema/record_blocks.h"
 #include "schema/record_list.h"
 #include "xml/element_handler.h"
 
@@ -24,7 +25,7 @@ class ModelGroup final : public ElementHandler {
   // The same over the wildcards.
   const std::vector<const AnyDecl*>& FlattenAnys() const;
 
-  std::vector<std::unique_ptr<LocalElementDecl>> elements;
+  RecordBlocks<LocalElementDecl> elements;
   RecordList<AnyDecl> anys;
   RecordList<ModelGroup> groups;  // nested `sequence`s only
 

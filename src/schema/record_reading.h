@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "schema/record_blocks.h"
 #include "schema/record_list.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
@@ -51,6 +52,16 @@ Record* AppendRecord(FaultForm form, std::vector<std::unique_ptr<Record>>& list,
 template <class Record, class... Args>
 Record* AppendRecord(FaultForm form, RecordList<Record>& list, Args&&... args) {
   return list.Append(NewRecord<Record>(form, std::forward<Args>(args)...));
+}
+// A new record at the end of the blocks; a failed allocation raises the allocation
+// fault, as NewRecord does.
+template <class Record>
+Record* AppendRecord(FaultForm form, RecordBlocks<Record>& blocks) {
+  try {
+    return blocks.Emplace();
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryFault(form);
+  }
 }
 
 // Named children of a record, each owned by its parent, in ascending (ordinal UTF-16)
