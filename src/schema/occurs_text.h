@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,10 @@ namespace kx {
 class OccursText {
  public:
   OccursText() = default;  // "1", the value of an absent attribute
+  ~OccursText() { Release(); }
+  // Records are never copied, and neither is this.
+  OccursText(const OccursText&) = delete;
+  OccursText& operator=(const OccursText&) = delete;
 
   OccursText& operator=(std::u16string_view written);
 
@@ -27,9 +30,11 @@ class OccursText {
   // "0", "1" and "unbounded", in that order.
   static const std::array<std::u16string, 3>& SharedTexts();
   static const std::u16string* Shared(std::u16string_view written);
+  bool Owned() const;
+  void Release();
 
+  // One of the shared texts, or a text of its own (owned exactly when it is none of them).
   const std::u16string* text_ = &SharedTexts()[1];
-  std::unique_ptr<const std::u16string> owned_;  // a value none of the shared texts spell
 };
 
 }  // namespace kx
