@@ -51,8 +51,8 @@ void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixS
     nameNamespace.clear();
   }
   if (type != nullptr) {
-    ResolvedNameRef resolved = ResolveRefOrRaise(*type, prefixes, FaultForm::Dropped,
-                                                 u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
+    ResolvedNameRef resolved = ResolveRefOrRaise(
+        *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
     typeName = resolved.localName;
     typeNamespace = std::move(resolved.namespaceUri);
   }

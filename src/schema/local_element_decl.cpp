@@ -19,8 +19,8 @@ void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const Pref
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {
-      ResolvedNameRef resolved = ResolveRefOrRaise(*type, prefixes, FaultForm::Dropped,
-                                                   u"Unresolvable namespace for attribute 'type' on element: 'element'");
+      ResolvedNameRef resolved = ResolveRefOrRaise(
+          *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'element'");
       typeName = resolved.localName;
       typeNamespace = std::move(resolved.namespaceUri);
     }
