@@ -34,19 +34,19 @@ class MemberCollector {
   // chain would make output that grows with the square of its length.
   void Collect(const ComplexTypeDecl& type) {
     if (!context_.DerivationChainWithinLimit(type)) RaiseComplexTypeNotDefined(parentName_);
-    if (!type.content.IsExtension()) {
+    if (!type.Content().IsExtension()) {
       AddParticles(type.group, type.attributes);
       return;
     }
     const std::vector<const ComplexTypeDecl*> chain = ExtensionChain(type);
-    const ContentDerivation& last = chain.back()->content.extension;
+    const ContentDerivation& last = chain.back()->Content().Extension();
     if (IsBuiltInBase(last)) {
       members_.push_back(MemberEntry{u"value", &context_.Type(last.baseNamespace, last.baseName), false});
-    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->content.IsExtension()) {
+    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->Content().IsExtension()) {
       AddParticles(base->group, base->attributes);
     }
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
-      const ContentDerivation& extension = (*link)->content.extension;
+      const ContentDerivation& extension = (*link)->Content().Extension();
       AddParticles(extension.group, extension.attributes);
     }
   }
@@ -63,10 +63,10 @@ class MemberCollector {
     std::vector<const ComplexTypeDecl*> chain{&type};
     std::unordered_set<const ComplexTypeDecl*> expanded{&type};
     for (;;) {
-      const ContentDerivation& extension = chain.back()->content.extension;
+      const ContentDerivation& extension = chain.back()->Content().Extension();
       if (IsBuiltInBase(extension)) return chain;
       const ComplexTypeDecl* base = BaseOf(extension);
-      if (base == nullptr || !base->content.IsExtension() || expanded.count(base) != 0) return chain;
+      if (base == nullptr || !base->Content().IsExtension() || expanded.count(base) != 0) return chain;
       if (chain.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(parentName_);
       chain.push_back(base);
       expanded.insert(base);
@@ -92,7 +92,7 @@ class MemberCollector {
     return context_.Type(type.namespaceUri, type.localName);
   }
 
-  void AddParticles(const ModelGroup& group, const std::vector<std::unique_ptr<AttributeDecl>>& attributes) {
+  void AddParticles(const ModelGroup& group, const RecordList<AttributeDecl>& attributes) {
     for (const LocalElementDecl* element : group.FlattenElements()) {
       GeneratedType& type = ElementType(*element);
       // An element of a named type has the shape of no array.
@@ -138,10 +138,10 @@ bool SameUnits(std::u16string_view a, std::u16string_view b) {
 // extension's when it extends, else its own, else its restriction's; an empty name when
 // it has none.
 QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
-  const ContentModel& content = type.content;
-  if (content.IsExtension()) return {content.extension.baseNamespace, content.extension.baseName};
+  const ContentModel& content = type.Content();
+  if (content.IsExtension()) return {content.Extension().baseNamespace, content.Extension().baseName};
   if (!type.baseName.empty()) return {type.baseNamespace, type.baseName};
-  return {content.restriction.baseNamespace, content.restriction.baseName};
+  return {content.Restriction().baseNamespace, content.Restriction().baseName};
 }
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/record_list.h"
 #include "schema/simple_type_decl.h"
 #include "xml/element_handler.h"
 
@@ -21,8 +22,8 @@ class AnonymousTypes {
   AnonymousTypes(const AnonymousTypes&) = delete;
   AnonymousTypes& operator=(const AnonymousTypes&) = delete;
 
-  std::vector<std::unique_ptr<ComplexTypeDecl>> anonymousComplexTypes;
-  std::vector<std::unique_ptr<SimpleTypeDecl>> anonymousSimpleTypes;
+  RecordList<ComplexTypeDecl> anonymousComplexTypes;
+  RecordList<SimpleTypeDecl> anonymousSimpleTypes;
 
  protected:
   // The handler for a `complexType` or `simpleType` child in an XML Schema namespace,

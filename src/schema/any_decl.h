@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "schema/occurs_text.h"
 #include "xml/element_handler.h"
 
 namespace kx {
@@ -15,8 +16,8 @@ class AnyDecl final : public ElementHandler {
   // The `namespace` attribute as written (not the handler namespace, which stays empty).
   std::u16string namespaceAttribute;
   std::u16string processContents;
-  std::u16string minOccurs = u"1";
-  std::u16string maxOccurs = u"1";
+  OccursText minOccurs;
+  OccursText maxOccurs;
 };
 
 }  // namespace kx

@@ -51,9 +51,9 @@ void AttributeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixS
     nameNamespace.clear();
   }
   if (type != nullptr) {
-    QualifiedName resolved = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
-                                            u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
-    typeName = std::move(resolved.localName);
+    ResolvedNameRef resolved = ResolveRefOrRaise(
+        *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'Attribute'");
+    typeName = resolved.localName;
     typeNamespace = std::move(resolved.namespaceUri);
   }
 }

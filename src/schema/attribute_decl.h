@@ -5,6 +5,7 @@
 
 #include "schema/anonymous_types.h"
 #include "xml/element_handler.h"
+#include "xml/qualified_name.h"
 
 namespace kx {
 
@@ -21,7 +22,7 @@ class AttributeDecl : public ElementHandler, public AnonymousTypes {
   std::u16string name;           // for a reference: refName
   std::u16string nameNamespace;  // for a reference: refNamespace; else empty
   std::u16string typeName;
-  std::u16string typeNamespace;
+  NamespaceRef typeNamespace;
 };
 
 // The attribute that refers to the SOAP-encoding arrayType; its qualified `arrayType`

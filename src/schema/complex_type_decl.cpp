@@ -24,11 +24,12 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
   hasArrayTypeRef = false;
   if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
     hasArrayTypeRef = true;
-    const QualifiedName resolved = ResolveOrRaise(
+    const ResolvedNameRef resolved = ResolveRefOrRaise(
         *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
     if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
-      arrayAttribute.ReadAttributes(attributes, prefixes);
-      return &arrayAttribute;
+      if (arrayAttribute_ == nullptr) arrayAttribute_ = NewRecord<ArrayTypeAttribute>(FaultForm::Dropped);
+      arrayAttribute_->ReadAttributes(attributes, prefixes);
+      return arrayAttribute_.get();
     }
   }
   AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
@@ -42,9 +43,29 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
   const std::u16string_view unresolvable =
       elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
                                    : u"Unresolvable namespace for attribute 'base' on element: 'restriction'";
-  QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
-  baseName = std::move(resolved.localName);
+  ResolvedNameRef resolved = ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
+  baseName = resolved.localName;
   baseNamespace = std::move(resolved.namespaceUri);
+}
+
+const ArrayTypeAttribute& ContentDerivation::ArrayAttribute() const {
+  static const ArrayTypeAttribute kNone;
+  return arrayAttribute_ != nullptr ? *arrayAttribute_ : kNone;
+}
+
+ContentDerivation& ContentModel::Derivation(std::unique_ptr<ContentDerivation>& slot, std::u16string_view elementName) {
+  if (slot == nullptr) slot = NewRecord<ContentDerivation>(FaultForm::Dropped, elementName);
+  return *slot;
+}
+
+const ContentDerivation& ContentModel::Restriction() const {
+  static const ContentDerivation kNone{u"restriction"};
+  return restriction_ != nullptr ? *restriction_ : kNone;
+}
+
+const ContentDerivation& ContentModel::Extension() const {
+  static const ContentDerivation kNone{u"extension"};
+  return extension_ != nullptr ? *extension_ : kNone;
 }
 
 ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -52,16 +73,23 @@ ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, co
                                           const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"restriction") {
+    ContentDerivation& restriction = Derivation(restriction_, u"restriction");
     derivation = u"res";
     restriction.ReadAttributes(attributes, prefixes);
     return &restriction;
   }
   if (localName == u"extension") {
+    ContentDerivation& extension = Derivation(extension_, u"extension");
     derivation = u"ext";
     extension.ReadAttributes(attributes, prefixes);
     return &extension;
   }
   return nullptr;
+}
+
+const ContentModel& ComplexTypeDecl::Content() const {
+  static const ContentModel kNone;
+  return content_ != nullptr ? *content_ : kNone;
 }
 
 ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
@@ -70,9 +98,10 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
   if (localName == u"complexContent" || localName == u"simpleContent") {
+    if (content_ == nullptr) content_ = NewRecord<ContentModel>(FaultForm::Dropped);
     hasContentModel = true;
     contentIsComplex = localName == u"complexContent";
-    return &content;
+    return content_.get();
   }
   if (localName == u"attribute") {
     AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
@@ -86,9 +115,9 @@ void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const Prefi
   const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    QualifiedName resolved = ResolveOrRaise(*base, prefixes, FaultForm::Dropped,
-                                            u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
-    baseName = std::move(resolved.localName);
+    ResolvedNameRef resolved = ResolveRefOrRaise(
+        *base, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
+    baseName = resolved.localName;
     baseNamespace = std::move(resolved.namespaceUri);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "schema/attribute_decl.h"
 #include "schema/model_group.h"
+#include "schema/record_list.h"
 #include "xml/element_handler.h"
 
 namespace kx {
@@ -24,15 +25,18 @@ class ContentDerivation final : public ElementHandler {
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
+  // The array type attribute, or one with nothing read when the derivation has none.
+  const ArrayTypeAttribute& ArrayAttribute() const;
+
   std::u16string baseName;
-  std::u16string baseNamespace;
+  NamespaceRef baseNamespace;
   ModelGroup group;
-  std::vector<std::unique_ptr<AttributeDecl>> attributes;
-  ArrayTypeAttribute arrayAttribute;
+  RecordList<AttributeDecl> attributes;
   bool hasArrayTypeRef = false;  // the last `attribute` child seen carried a `ref`
 
  private:
   std::u16string_view elementName_;
+  std::unique_ptr<ArrayTypeAttribute> arrayAttribute_;  // made by the first arrayType reference
 };
 
 // A `complexContent` or `simpleContent`; its own attributes are not read.
@@ -43,10 +47,18 @@ class ContentModel final : public ElementHandler {
                               const PrefixScope& prefixes) override;
 
   bool IsExtension() const { return derivation == u"ext"; }
+  // Each derivation is made when its element is first read; until then it reads as one
+  // with nothing in it.
+  const ContentDerivation& Restriction() const;
+  const ContentDerivation& Extension() const;
 
   std::u16string derivation;  // "res", "ext" or empty
-  ContentDerivation restriction{u"restriction"};
-  ContentDerivation extension{u"extension"};
+
+ private:
+  ContentDerivation& Derivation(std::unique_ptr<ContentDerivation>& slot, std::u16string_view elementName);
+
+  std::unique_ptr<ContentDerivation> restriction_;
+  std::unique_ptr<ContentDerivation> extension_;
 };
 
 class ComplexTypeDecl final : public ElementHandler {
@@ -58,12 +70,18 @@ class ComplexTypeDecl final : public ElementHandler {
 
   std::u16string name;  // empty for an anonymous complex type
   std::u16string baseName;
-  std::u16string baseNamespace;
+  NamespaceRef baseNamespace;
+  // The complex or simple content, or an empty one when the type has none
+  // (hasContentModel tells); most types have none, so it is made only when read.
+  const ContentModel& Content() const;
+
   ModelGroup group;  // filled alike by sequence, choice and all
   bool hasContentModel = false;
   bool contentIsComplex = true;
-  ContentModel content;
-  std::vector<std::unique_ptr<AttributeDecl>> attributes;
+  RecordList<AttributeDecl> attributes;
+
+ private:
+  std::unique_ptr<ContentModel> content_;
 };
 
 }  // namespace kx

@@ -19,9 +19,9 @@ void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const Pref
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {
-      QualifiedName resolved = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
-                                              u"Unresolvable namespace for attribute 'type' on element: 'element'");
-      typeName = std::move(resolved.localName);
+      ResolvedNameRef resolved = ResolveRefOrRaise(
+          *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'element'");
+      typeName = resolved.localName;
       typeNamespace = std::move(resolved.namespaceUri);
     }
   } else if (ref != nullptr) {

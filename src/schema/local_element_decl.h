@@ -4,7 +4,9 @@
 #include <string>
 
 #include "schema/anonymous_types.h"
+#include "schema/occurs_text.h"
 #include "xml/element_handler.h"
+#include "xml/qualified_name.h"
 
 namespace kx {
 
@@ -20,9 +22,9 @@ class LocalElementDecl final : public ElementHandler, public AnonymousTypes {
   std::u16string name;  // for a reference, the local part of `ref`
   bool isRef = false;
   std::u16string typeName;  // both empty without `type`, and always for a reference
-  std::u16string typeNamespace;
-  std::u16string minOccurs = u"1";
-  std::u16string maxOccurs = u"1";
+  NamespaceRef typeNamespace;
+  OccursText minOccurs;
+  OccursText maxOccurs;
 };
 
 }  // namespace kx

@@ -27,28 +27,26 @@ ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, cons
   return nullptr;
 }
 
-// Both flattenings recurse once per nested sequence, which the reader's element depth
-// limit (kMaxElementDepth) bounds.
-const std::vector<const LocalElementDecl*>& ModelGroup::FlattenElements() const {
-  if (!flatElements_.empty()) return flatElements_;
-  flatElements_.reserve(elements.size());
-  for (const auto& element : elements) flatElements_.push_back(element.get());
+// The flattening recurses once per nested sequence, which the reader's element depth
+// limit (kMaxElementDepth) bounds. It is made once the reading is over, so the lists
+// stay as they are from then on.
+const ModelGroup::Flattened& ModelGroup::Flatten() const {
+  if (flattened_ != nullptr) return *flattened_;
+  auto flat = std::make_unique<Flattened>();
+  flat->elements.reserve(elements.size());
+  for (const LocalElementDecl* element : elements) flat->elements.push_back(element);
+  for (const auto& any : anys) flat->anys.push_back(any.get());
   for (const auto& group : groups) {
-    const auto& nested = group->FlattenElements();
-    flatElements_.insert(flatElements_.end(), nested.begin(), nested.end());
+    const Flattened& nested = group->Flatten();
+    flat->elements.insert(flat->elements.end(), nested.elements.begin(), nested.elements.end());
+    flat->anys.insert(flat->anys.end(), nested.anys.begin(), nested.anys.end());
   }
-  return flatElements_;
+  flattened_ = std::move(flat);
+  return *flattened_;
 }
 
-const std::vector<const AnyDecl*>& ModelGroup::FlattenAnys() const {
-  if (!flatAnys_.empty()) return flatAnys_;
-  flatAnys_.reserve(anys.size());
-  for (const auto& any : anys) flatAnys_.push_back(any.get());
-  for (const auto& group : groups) {
-    const auto& nested = group->FlattenAnys();
-    flatAnys_.insert(flatAnys_.end(), nested.begin(), nested.end());
-  }
-  return flatAnys_;
-}
+const std::vector<const LocalElementDecl*>& ModelGroup::FlattenElements() const { return Flatten().elements; }
+
+const std::vector<const AnyDecl*>& ModelGroup::FlattenAnys() const { return Flatten().anys; }
 
 }  // namespace kx

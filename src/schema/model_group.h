@@ -7,6 +7,8 @@
 
 #include "schema/any_decl.h"
 #include "schema/local_element_decl.h"
+#include "schema/record_blocks.h"
+#include "schema/record_list.h"
 #include "xml/element_handler.h"
 
 namespace kx {
@@ -23,13 +25,19 @@ class ModelGroup final : public ElementHandler {
   // The same over the wildcards.
   const std::vector<const AnyDecl*>& FlattenAnys() const;
 
-  std::vector<std::unique_ptr<LocalElementDecl>> elements;
-  std::vector<std::unique_ptr<AnyDecl>> anys;
-  std::vector<std::unique_ptr<ModelGroup>> groups;  // nested `sequence`s only
+  RecordBlocks<LocalElementDecl> elements;
+  RecordList<AnyDecl> anys;
+  RecordList<ModelGroup> groups;  // nested `sequence`s only
 
  private:
-  mutable std::vector<const LocalElementDecl*> flatElements_;
-  mutable std::vector<const AnyDecl*> flatAnys_;
+  // Both flattenings, made together on the first question: most groups are never asked.
+  struct Flattened {
+    std::vector<const LocalElementDecl*> elements;
+    std::vector<const AnyDecl*> anys;
+  };
+  const Flattened& Flatten() const;
+
+  mutable std::unique_ptr<Flattened> flattened_;
 };
 
 }  // namespace kx

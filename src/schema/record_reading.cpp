@@ -21,4 +21,11 @@ QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefi
   return std::move(*resolved);
 }
 
+ResolvedNameRef ResolveRefOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
+                                  std::u16string_view message) {
+  std::optional<ResolvedNameRef> resolved = ResolveQualifiedRef(value, prefixes);
+  if (!resolved) RaiseFault(form, message);
+  return std::move(*resolved);
+}
+
 }  // namespace kx

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "schema/record_blocks.h"
+#include "schema/record_list.h"
 #include "xml/element_handler.h"
 #include "xml/qualified_name.h"
 
@@ -46,6 +48,20 @@ std::unique_ptr<Record> NewRecord(FaultForm form, Args&&... args) {
 template <class Record, class... Args>
 Record* AppendRecord(FaultForm form, std::vector<std::unique_ptr<Record>>& list, Args&&... args) {
   return list.emplace_back(NewRecord<Record>(form, std::forward<Args>(args)...)).get();
+}
+template <class Record, class... Args>
+Record* AppendRecord(FaultForm form, RecordList<Record>& list, Args&&... args) {
+  return list.Append(NewRecord<Record>(form, std::forward<Args>(args)...));
+}
+// A new record at the end of the blocks; a failed allocation raises the allocation
+// fault, as NewRecord does.
+template <class Record>
+Record* AppendRecord(FaultForm form, RecordBlocks<Record>& blocks) {
+  try {
+    return blocks.Emplace();
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryFault(form);
+  }
 }
 
 // Named children of a record, each owned by its parent, in ascending (ordinal UTF-16)
@@ -89,5 +105,8 @@ const Record* FindRecord(const RecordMap<Record>& map, std::u16string_view name)
 // with the message, which names the attribute.
 QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
                              std::u16string_view message);
+// The same without copying: the namespace shares the scope, the local name views value.
+ResolvedNameRef ResolveRefOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
+                                  std::u16string_view message);
 
 }  // namespace kx

@@ -36,9 +36,9 @@ std::u16string_view AnyMemberNamespace(const AnyDecl& any) {
 // The members a nested structure is made of: those of the restriction, else of the
 // extension, else the complex type's own.
 const std::vector<const LocalElementDecl*>& StructureMembers(const ComplexTypeDecl& type) {
-  const auto& restricted = type.content.restriction.group.FlattenElements();
+  const auto& restricted = type.Content().Restriction().group.FlattenElements();
   if (!restricted.empty()) return restricted;
-  const auto& extended = type.content.extension.group.FlattenElements();
+  const auto& extended = type.Content().Extension().group.FlattenElements();
   if (!extended.empty()) return extended;
   return type.group.FlattenElements();
 }
@@ -46,10 +46,10 @@ const std::vector<const LocalElementDecl*>& StructureMembers(const ComplexTypeDe
 // The base a complex type derives from: its extension's when it extends, else its own,
 // else its restriction's; an empty name when it has none.
 QualifiedName DerivationBase(const ComplexTypeDecl& type) {
-  const ContentModel& content = type.content;
-  if (content.IsExtension()) return Name(content.extension.baseName, content.extension.baseNamespace);
+  const ContentModel& content = type.Content();
+  if (content.IsExtension()) return Name(content.Extension().baseName, content.Extension().baseNamespace);
   if (!type.baseName.empty()) return Name(type.baseName, type.baseNamespace);
-  return Name(content.restriction.baseName, content.restriction.baseNamespace);
+  return Name(content.Restriction().baseName, content.Restriction().baseNamespace);
 }
 
 // "B__C" → ("B", "C"); without a separator the whole path and an empty rest.
@@ -145,7 +145,7 @@ std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, QualifiedNa
     case GlobalKind::ComplexType: {
       const ComplexTypeDecl& complexType = *found.complexType;
       if (complexType.hasContentModel) {
-        const ArrayTypeAttribute& arrayType = complexType.content.restriction.arrayAttribute;
+        const ArrayTypeAttribute& arrayType = complexType.Content().Restriction().ArrayAttribute();
         return Name(arrayType.itemTypeName, arrayType.itemTypeNamespace);
       }
       const auto& elements = complexType.group.FlattenElements();
@@ -167,7 +167,7 @@ std::optional<std::int32_t> ArrayDimensions(const SchemaSet& schemas, QualifiedN
   switch (found.kind) {
     case GlobalKind::ComplexType: {
       if (!found.complexType->hasContentModel) return 1;
-      const std::u16string& suffix = found.complexType->content.restriction.arrayAttribute.bracketSuffix;
+      const std::u16string& suffix = found.complexType->Content().Restriction().ArrayAttribute().bracketSuffix;
       return static_cast<std::int32_t>(1 + std::count(suffix.begin(), suffix.end(), u','));
     }
     case GlobalKind::Element: return 1;
@@ -215,7 +215,7 @@ WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view 
   const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
   if (wrapper == nullptr) return {};
 
-  const ModelGroup& restricted = wrapper->content.restriction.group;
+  const ModelGroup& restricted = wrapper->Content().Restriction().group;
   const ModelGroup& particles = GroupParticles(restricted) != 0 ? restricted : wrapper->group;
   for (const LocalElementDecl* member : particles.FlattenElements()) {
     if (member->name == memberName) return {true, IsUnbounded(member->maxOccurs)};
@@ -241,10 +241,10 @@ bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName) {
     default: break;
   }
   if (type == nullptr) return false;
-  const ContentDerivation& restriction = type->content.restriction;
+  const ContentDerivation& restriction = type->Content().Restriction();
   const std::size_t restrictionAttributes = restriction.attributes.size() + (restriction.hasArrayTypeRef ? 1 : 0);
   return GroupParticles(restriction.group) == 0 && restrictionAttributes == 0 && GroupParticles(type->group) == 0 &&
-         type->attributes.empty() && !type->content.IsExtension();
+         type->attributes.empty() && !type->Content().IsExtension();
 }
 
 std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri) {
@@ -406,8 +406,8 @@ std::optional<ArrayItemDefinitionResult> ArrayItemDefinition(const SchemaSet& sc
     return result;
   }
 
-  const ContentDerivation& restriction = type->content.restriction;
-  const ArrayTypeAttribute& arrayType = restriction.arrayAttribute;
+  const ContentDerivation& restriction = type->Content().Restriction();
+  const ArrayTypeAttribute& arrayType = restriction.ArrayAttribute();
   if (arrayType.dimensions.find_first_not_of(u' ') != std::u16string::npos) {
     result.item = Name(arrayType.dimensions, arrayType.itemTypeNamespace);
     return result;

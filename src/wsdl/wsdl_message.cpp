@@ -24,7 +24,7 @@ std::u16string_view InnerParticleName(const Declaration& declaration) {
   std::u16string_view name = declaration.name;
   if (declaration.isRef || !declaration.typeName.empty()) return name;
   for (const std::unique_ptr<ComplexTypeDecl>& type : declaration.anonymousComplexTypes) {
-    if (ParticleCount(*type) > 1 || type->content.IsExtension()) break;
+    if (ParticleCount(*type) > 1 || type->Content().IsExtension()) break;
     const auto& elements = type->group.FlattenElements();
     const auto& anys = type->group.FlattenAnys();
     if (!elements.empty()) {
@@ -169,7 +169,7 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
     return nullptr;
   }
   const ComplexTypeDecl& wrapper = *element->anonymousComplexTypes.front();
-  const ModelGroup& restricted = wrapper.content.restriction.group;
+  const ModelGroup& restricted = wrapper.Content().Restriction().group;
   const bool fromRestriction = GroupParticles(restricted) > 0;
   if (!fromRestriction && wrapper.attributes.empty() && GroupParticles(wrapper.group) == 0) {
     firstPart_ = nullptr;

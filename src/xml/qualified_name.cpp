@@ -5,14 +5,42 @@
 
 namespace kx {
 
-std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, const PrefixScope& prefixes) {
+namespace {
+
+struct SplitValue {
+  std::u16string_view prefix;
+  std::u16string_view local;
+};
+
+SplitValue Split(std::u16string_view value) {
   const auto colon = value.find(u':');
-  const std::u16string_view prefix =
-      colon == std::u16string_view::npos ? std::u16string_view() : value.substr(0, colon);
-  const std::u16string_view local = colon == std::u16string_view::npos ? value : value.substr(colon + 1);
-  if (const std::u16string* uri = prefixes.Find(prefix)) return QualifiedName{*uri, std::u16string(local)};
+  if (colon == std::u16string_view::npos) return {std::u16string_view(), value};
+  return {value.substr(0, colon), value.substr(colon + 1)};
+}
+
+}  // namespace
+
+std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, const PrefixScope& prefixes) {
+  const SplitValue split = Split(value);
+  if (const std::u16string* uri = prefixes.Find(split.prefix)) return QualifiedName{*uri, std::u16string(split.local)};
   // The xml prefix is bound by definition, in values such as ref="xml:lang" as in names.
-  if (prefix == ns::kXmlPrefix) return QualifiedName{std::u16string(ns::kXml), std::u16string(local)};
+  if (split.prefix == ns::kXmlPrefix) return QualifiedName{std::u16string(ns::kXml), std::u16string(split.local)};
+  return std::nullopt;
+}
+
+const std::u16string& NamespaceRef::NoNamespace() {
+  static const std::u16string kNone;
+  return kNone;
+}
+
+std::optional<ResolvedNameRef> ResolveQualifiedRef(std::u16string_view value, const PrefixScope& prefixes) {
+  const SplitValue split = Split(value);
+  if (const std::u16string* uri = prefixes.Find(split.prefix)) return ResolvedNameRef{{prefixes, *uri}, split.local};
+  if (split.prefix == ns::kXmlPrefix) {
+    // Bound by definition, so no scope holds it.
+    static const std::u16string kXmlUri(ns::kXml);
+    return ResolvedNameRef{{PrefixScope(), kXmlUri}, split.local};
+  }
   return std::nullopt;
 }
 

@@ -281,25 +281,25 @@ TEST(SchemaReadingTest, ContentModelsAndTheirDerivations) {
   EXPECT_EQ(U8(ext.baseName), "Root");
   EXPECT_TRUE(ext.hasContentModel);
   EXPECT_TRUE(ext.contentIsComplex);
-  EXPECT_TRUE(ext.content.IsExtension());
-  EXPECT_EQ(U8(ext.content.derivation), "ext");
-  EXPECT_EQ(U8(ext.content.extension.baseName), "Base");
-  EXPECT_EQ(U8(ext.content.extension.baseNamespace), "urn:t");
-  EXPECT_EQ(ext.content.extension.group.elements.size(), 1u);
-  EXPECT_EQ(ext.content.extension.attributes.size(), 1u);
-  EXPECT_FALSE(ext.content.extension.hasArrayTypeRef);
+  EXPECT_TRUE(ext.Content().IsExtension());
+  EXPECT_EQ(U8(ext.Content().derivation), "ext");
+  EXPECT_EQ(U8(ext.Content().Extension().baseName), "Base");
+  EXPECT_EQ(U8(ext.Content().Extension().baseNamespace), "urn:t");
+  EXPECT_EQ(ext.Content().Extension().group.elements.size(), 1u);
+  EXPECT_EQ(ext.Content().Extension().attributes.size(), 1u);
+  EXPECT_FALSE(ext.Content().Extension().hasArrayTypeRef);
 
   const ComplexTypeDecl& txt = *schema.FindComplexType(u"Txt");
   EXPECT_TRUE(txt.hasContentModel);
   EXPECT_FALSE(txt.contentIsComplex);
-  EXPECT_EQ(U8(txt.content.derivation), "res");
-  EXPECT_FALSE(txt.content.IsExtension());
-  EXPECT_EQ(U8(txt.content.restriction.baseName), "string");
+  EXPECT_EQ(U8(txt.Content().derivation), "res");
+  EXPECT_FALSE(txt.Content().IsExtension());
+  EXPECT_EQ(U8(txt.Content().Restriction().baseName), "string");
 
   const ComplexTypeDecl& plain = *schema.FindComplexType(u"Plain");
   EXPECT_FALSE(plain.hasContentModel);
   EXPECT_TRUE(plain.contentIsComplex);
-  EXPECT_EQ(U8(plain.content.derivation), "");
+  EXPECT_EQ(U8(plain.Content().derivation), "");
 }
 
 TEST(SchemaReadingTest, ArrayTypeValues) {
@@ -333,12 +333,12 @@ TEST(SchemaReadingTest, ArrayTypeValues) {
                                       "<xsd:attribute ref='") +
                           c.refPrefix + ":arrayType' wsdl:arrayType='" + c.value +
                           "'/></xsd:restriction></xsd:complexContent></xsd:complexType>"));
-    const ContentDerivation& restriction = OnlySchema(root).FindComplexType(u"A")->content.restriction;
+    const ContentDerivation& restriction = OnlySchema(root).FindComplexType(u"A")->Content().Restriction();
     EXPECT_EQ(U8(restriction.baseName), "Array");
     EXPECT_EQ(U8(restriction.baseNamespace), "http://schemas.xmlsoap.org/soap/encoding/");
     EXPECT_TRUE(restriction.hasArrayTypeRef);
     EXPECT_EQ(restriction.attributes.size(), c.usesArrayAttribute ? 0u : 1u);
-    const ArrayTypeAttribute& array = restriction.arrayAttribute;
+    const ArrayTypeAttribute& array = restriction.ArrayAttribute();
     EXPECT_EQ(U8(array.itemTypeNamespace), c.itemTypeNamespace);
     EXPECT_EQ(U8(array.itemTypeName), c.itemTypeName);
     EXPECT_EQ(U8(array.bracketSuffix), c.bracketSuffix);
@@ -353,11 +353,11 @@ TEST(SchemaReadingTest, LastAttributeOfADerivationDecidesTheArrayTypeReferenceFl
                         "<xsd:complexContent><xsd:restriction base='enc:Array'>"
                         "<xsd:attribute ref='enc:arrayType'/><xsd:attribute name='plain'/>"
                         "</xsd:restriction></xsd:complexContent></xsd:complexType>"));
-  const ContentDerivation& restriction = OnlySchema(root).FindComplexType(u"A")->content.restriction;
+  const ContentDerivation& restriction = OnlySchema(root).FindComplexType(u"A")->Content().Restriction();
   EXPECT_FALSE(restriction.hasArrayTypeRef);
   ASSERT_EQ(restriction.attributes.size(), 1u);
   EXPECT_EQ(U8(restriction.attributes[0]->name), "plain");
-  EXPECT_EQ(U8(restriction.arrayAttribute.name), "arrayType");
+  EXPECT_EQ(U8(restriction.ArrayAttribute().name), "arrayType");
 }
 
 TEST(SchemaReadingTest, UnknownConstructsAndForeignNamespacesAreSkipped) {

@@ -644,7 +644,7 @@ TEST(TypeQueriesTest, StructureTypeNamesRoundTripThroughTheLookups) {
   const ComplexTypeDecl& e = *schema.FindElement(u"E")->anonymousComplexTypes.at(0);
   const ComplexTypeDecl& d = *e.group.elements.at(0)->anonymousComplexTypes.at(0);
   const ComplexTypeDecl& derived = *schema.FindComplexType(u"Derived");
-  const ComplexTypeDecl& more = *derived.content.extension.group.elements.at(0)->anonymousComplexTypes.at(0);
+  const ComplexTypeDecl& more = *derived.Content().Extension().group.elements.at(0)->anonymousComplexTypes.at(0);
 
   struct Case {
     const char16_t* name;
