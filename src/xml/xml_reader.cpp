@@ -605,7 +605,17 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
 
 void XmlReader::Parse(const char* bytes, std::size_t length, XmlContentHandler* handler) {
   hasRoot_ = false;
-  const std::size_t units = DecodeDocument(bytes, length, text_);
+  ParseText(DecodeDocument(bytes, length, text_), handler);
+}
+
+void XmlReader::Parse(std::string&& bytes, XmlContentHandler* handler) {
+  hasRoot_ = false;
+  const std::size_t units = DecodeDocument(bytes.data(), bytes.size(), text_);
+  std::string().swap(bytes);
+  ParseText(units, handler);
+}
+
+void XmlReader::ParseText(std::size_t units, XmlContentHandler* handler) {
   XmlParser parser(std::u16string_view(text_.get(), units), handler, elements_);
   parser.ParseDocument();
   hasRoot_ = true;
