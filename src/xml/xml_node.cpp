@@ -140,10 +140,4 @@ const std::u16string* AttributeMap::FindValue(std::u16string_view ns, std::u16st
   return attribute == nullptr ? nullptr : &attribute->value;
 }
 
-XmlAttribute& AttributeMap::Append() {
-  if (used_ == slots_.size()) slots_.emplace_back();
-  order_.push_back(static_cast<std::uint32_t>(used_));
-  return slots_[used_++];
-}
-
 }  // namespace kx

@@ -151,7 +151,11 @@ class AttributeMap {
     unprefixedOnly_ = false;
   }
   // A fresh slot at the end of document order; its value keeps its old capacity.
-  XmlAttribute& Append();
+  XmlAttribute& Append() {
+    if (used_ == slots_.size()) slots_.emplace_back();
+    order_.push_back(static_cast<std::uint32_t>(used_));
+    return slots_[used_++];
+  }
   const XmlAttribute* Find(const SplitText& key) const;
 
   std::vector<XmlAttribute> slots_;

@@ -104,6 +104,12 @@ void SortSlots(std::vector<std::uint32_t>& order, Less less) {
   }
 }
 
+// Orders names as the standard comparison does; names mostly differ in their first unit.
+inline bool NameLess(std::u16string_view a, std::u16string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0]) return a[0] < b[0];
+  return CompareUnits(a, b) < 0;
+}
+
 // Scope identifiers are unique for the life of the process, so a handler that kept one
 // from an earlier element can never mistake a new scope for it.
 std::uint64_t NewScopeId() {
@@ -385,7 +391,8 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
   // Names are short and mostly differ early, where the inline comparison settles them.
-  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) { return slots[a].qualifiedName < slots[b].qualifiedName; });
+  SortSlots(order,
+            [&](std::uint32_t a, std::uint32_t b) { return NameLess(slots[a].qualifiedName, slots[b].qualifiedName); });
   std::uint32_t firstRepeat = UINT32_MAX;
   for (std::size_t i = 1; i < order.size(); ++i) {
     if (slots[order[i]].qualifiedName == slots[order[i - 1]].qualifiedName) {
@@ -486,13 +493,20 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
         afterConstruct = pos_;
         break;
       case u'<':
-        Back();
-        if (Match(u"</")) {
+        if (*pos_ == u'/') {
+          ++pos_;
           ParseEndTag(element);
           return;
         }
-        if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
-            !ParseElement(&element, depth + 1)) {
+        Back();
+        // Only "<!" and "<?" can start anything but an element, so a child element
+        // skips the other attempts, which would all fail at its second character.
+        if (pos_[1] == u'!' || pos_[1] == u'?') {
+          if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
+              !ParseElement(&element, depth + 1)) {
+            Fail();
+          }
+        } else if (!ParseElement(&element, depth + 1)) {
           Fail();
         }
         afterConstruct = pos_;
@@ -543,8 +557,10 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
   for (std::uint32_t slot : attributes.order_) {
     const XmlAttribute& attribute = attributes.slots_[slot];
     const std::u16string_view name = attribute.qualifiedName;
-    const bool isDefault = name == u"xmlns";
-    const bool isPrefix = !isDefault && name.size() > 5 && name.substr(0, 6) == u"xmlns:";
+    // Most names are told apart by their first unit.
+    const bool maybeDeclaration = name.size() >= 5 && name[0] == u'x' && name.substr(0, 5) == u"xmlns";
+    const bool isDefault = maybeDeclaration && name.size() == 5;
+    const bool isPrefix = maybeDeclaration && name.size() > 5 && name[5] == u':';
     if (!isDefault && !isPrefix) {
       *kept++ = slot;
       continue;
