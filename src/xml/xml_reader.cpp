@@ -73,10 +73,15 @@ constexpr std::array<std::uint8_t, 128> BuildRunStops() {
 
 constexpr std::array<std::uint8_t, 128> kRunStops = BuildRunStops();
 
+// The highest unit that stops a run of each kind: every unit above it is stepped over
+// with one comparison, letters among them.
+constexpr char16_t HighestStop(RunStop kind) { return kind == kStopsValue ? u'<' : u']'; }
+
 // Steps over the units that do not stop a run of the kind; the zero unit after the text
 // stops every kind.
-inline const char16_t* SkipRun(const char16_t* at, RunStop kind) {
-  while (*at >= 0x80 || (kRunStops[*at] & kind) == 0) ++at;
+template <RunStop kKind>
+inline const char16_t* SkipRun(const char16_t* at) {
+  while (*at > HighestStop(kKind) || (kRunStops[*at] & kKind) == 0) ++at;
   return at;
 }
 
@@ -413,7 +418,7 @@ bool XmlParser::ReadAttributeValue(std::u16string& value) {
   const char16_t* run = pos_;
   bool started = false;  // whether value already holds the units before run
   for (;;) {
-    pos_ = SkipRun(pos_, kStopsValue);
+    pos_ = SkipRun<kStopsValue>(pos_);
     const char16_t c = *pos_;
     if (c == u'\n' || ((c == u'"' || c == u'\'') && c != quote)) {
       if (c == u'\n') ++line_;
@@ -475,7 +480,7 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
   for (;;) {
     const char16_t* run = pos_;
     for (;;) {
-      pos_ = SkipRun(pos_, kStopsContent);
+      pos_ = SkipRun<kStopsContent>(pos_);
       if (*pos_ != u'\n') break;
       ++line_;  // an LF stays in the run as it is
       ++pos_;
