@@ -51,7 +51,7 @@ inline ElementPartVerdict JudgeElementPart(const SplitText& part, std::u16string
   return verdict;
 }
 
-inline bool SameText(std::u16string_view a, std::u16string_view b) { return SameUnits(a, b); }
+inline bool SameText(std::u16string_view a, std::u16string_view b) { return SameView(a, b); }
 inline bool SameText(const SplitText& a, std::u16string_view b) { return a.Equals(b); }
 
 // The values of unqualified attributes of a schema element, each found under the first

@@ -119,7 +119,7 @@ const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_vi
       if (!SameSplit(element, SplitText{{ns, local, {}}})) return nullptr;
       for (std::uint32_t slot : order_) {
         const XmlAttribute& attribute = slots_[slot];
-        if (SameUnits(attribute.qualifiedName, name)) return &attribute;
+        if (SameView(attribute.qualifiedName, name)) return &attribute;
       }
       return nullptr;
     }

@@ -23,6 +23,15 @@ namespace kx {
 // namespace prefix.
 int CompareUnits(std::u16string_view a, std::u16string_view b);
 
+// Unit comparisons for views that may be empty with no storage behind them (memcmp
+// must not be handed a null pointer, even for no bytes).
+inline bool SameView(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || SameUnits(a, b));
+}
+inline bool ViewStartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return prefix.empty() || StartsWithUnits(text, prefix);
+}
+
 // One text held as up to three pieces read one after the other, such as an attribute
 // key that is never written out. Comparisons take the pieces as their concatenation, so
 // how a text is split never changes an answer. The usual cases (a prefix within the
@@ -35,11 +44,11 @@ struct SplitText {
 
   std::size_t size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
   bool StartsWith(std::u16string_view prefix) const {
-    if (prefix.size() <= parts[0].size()) return StartsWithUnits(parts[0], prefix);
+    if (prefix.size() <= parts[0].size()) return ViewStartsWith(parts[0], prefix);
     return StartsWithAcrossParts(prefix);
   }
   bool Equals(std::u16string_view text) const {
-    if (parts[1].empty() && parts[2].empty()) return SameUnits(parts[0], text);
+    if (parts[1].empty() && parts[2].empty()) return SameView(parts[0], text);
     return EqualsAcrossParts(text);
   }
   // The text without its first count units (at most size()).
@@ -62,7 +71,7 @@ struct SplitText {
 inline bool SameSplit(const SplitText& a, const SplitText& b) {
   if (a.size() != b.size()) return false;
   if (a.parts[0].size() == b.parts[0].size() && a.parts[1].size() == b.parts[1].size()) {
-    return SameUnits(a.parts[0], b.parts[0]) && SameUnits(a.parts[1], b.parts[1]) && SameUnits(a.parts[2], b.parts[2]);
+    return SameView(a.parts[0], b.parts[0]) && SameView(a.parts[1], b.parts[1]) && SameView(a.parts[2], b.parts[2]);
   }
   return CompareSplit(a, b) == 0;
 }
