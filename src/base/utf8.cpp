@@ -26,6 +26,24 @@ constexpr std::size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+// Widens N bytes to N units when none has its high bit set; false (nothing written)
+// otherwise. The bytes go through local copies: the output may not be assumed apart
+// from the input, which would keep the compiler from widening whole vectors at once.
+template <std::size_t N>
+inline bool WidenAscii(const unsigned char* in, char16_t* out) {
+  std::uint64_t words[N / 8];
+  std::memcpy(words, in, N);
+  std::uint64_t high = 0;
+  for (std::uint64_t word : words) high |= word;
+  if ((high & kHighBits) != 0) return false;
+  unsigned char bytes[N];
+  std::memcpy(bytes, words, N);
+  char16_t wide[N];
+  for (std::size_t i = 0; i < N; ++i) wide[i] = bytes[i];
+  std::memcpy(out, wide, sizeof wide);
+  return true;
+}
+
 }  // namespace
 
 std::string EncodeUtf8(std::u16string_view text) {
@@ -63,18 +81,12 @@ std::size_t DecodeUtf8To(std::string_view bytes, char16_t* out, std::size_t& uni
     // ASCII fast path: runs of two words without a high bit are widened in one loop the
     // compiler turns into vector code, then single words.
     while (pos + 16 <= size) {
-      std::uint64_t words[2];
-      std::memcpy(words, in + pos, sizeof words);
-      if (((words[0] | words[1]) & kHighBits) != 0) break;
-      for (int i = 0; i < 16; ++i) dst[i] = in[pos + i];
+      if (!WidenAscii<16>(in + pos, dst)) break;
       dst += 16;
       pos += 16;
     }
     while (pos + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, in + pos, sizeof word);
-      if ((word & kHighBits) != 0) break;
-      for (int i = 0; i < 8; ++i) dst[i] = in[pos + i];
+      if (!WidenAscii<8>(in + pos, dst)) break;
       dst += 8;
       pos += 8;
     }

@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/fault.h"
 #include "base/utf8.h"
@@ -236,7 +237,7 @@ bool WsdlClient::ReadFrom(const std::string& location, const ClassifiedLocation&
   if (source_ != nullptr) {
     std::optional<std::string> bytes = source_->Read(location);
     if (!bytes) return Fail(LoadReport::Reason::Unreadable, location);
-    return ReadDocument(*bytes, /*keepModelOnFailure=*/false);
+    return ReadDocument(std::move(*bytes), /*keepModelOnFailure=*/false);
   }
   if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
   const HttpLocation http = SplitHttpLocation(location, classified);
@@ -244,8 +245,10 @@ bool WsdlClient::ReadFrom(const std::string& location, const ClassifiedLocation&
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
-  const platform::FileReadResult file = ReadLocalDocument(fileName, limits_.maxDocumentBytes);
-  if (file.status == platform::FileReadStatus::Read) return ReadDocument(file.bytes, /*keepModelOnFailure=*/false);
+  platform::FileReadResult file = ReadLocalDocument(fileName, limits_.maxDocumentBytes);
+  if (file.status == platform::FileReadStatus::Read) {
+    return ReadDocument(std::move(file.bytes), /*keepModelOnFailure=*/false);
+  }
   Fail(LoadReport::Reason::Unreadable, documentLocation_);
   if (file.status == platform::FileReadStatus::TooLarge) {
     Report().detail = DocumentTooLargeText(limits_.maxDocumentBytes);
@@ -287,6 +290,15 @@ bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, st
 // load failure or running out of memory gives false; the half-read model stays only
 // where the caller asks.
 bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure) {
+  return ReadDocumentFrom(&bytes, nullptr, keepModelOnFailure);
+}
+
+bool WsdlClient::ReadDocument(std::string&& bytes, bool keepModelOnFailure) {
+  return ReadDocumentFrom(nullptr, &bytes, keepModelOnFailure);
+}
+
+// Exactly one of kept and taken is given.
+bool WsdlClient::ReadDocumentFrom(const std::string* kept, std::string* taken, bool keepModelOnFailure) {
   SessionScope scope(*this);
   bool read = false;
   try {
@@ -299,7 +311,10 @@ bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure)
     const ChainLoader loader(self, baseLocation_);
     DocumentHandler handler(model_.get(), DocumentContext{&loader, includingNamespace_});
     XmlReader reader;
-    reader.Parse(bytes.data(), bytes.size(), &handler);
+    if (taken != nullptr)
+      reader.Parse(std::move(*taken), &handler);
+    else
+      reader.Parse(kept->data(), kept->size(), &handler);
     read = true;
   } catch (const XmlSyntaxError& error) {
     Fail(LoadReport::Reason::SyntaxError, documentLocation_);

@@ -187,7 +187,12 @@ class WsdlClient {
   bool ReadFrom(const std::string& location, const ClassifiedLocation& classified);
   void RecordResolution(const std::string& address, const CatalogResolution& resolution);
   bool LoadWithSession(LoadSession& session, const std::string& location);
+  // The first form reads bytes that stay the caller's; the second takes them over and
+  // releases them as soon as they are decoded, so a large document is not held twice
+  // while its model is built.
   bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
+  bool ReadDocument(std::string&& bytes, bool keepModelOnFailure);
+  bool ReadDocumentFrom(const std::string* kept, std::string* taken, bool keepModelOnFailure);
 
   std::unique_ptr<WsdlModel> model_;
   std::string baseLocation_;

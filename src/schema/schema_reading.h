@@ -27,7 +27,7 @@ struct ElementPartVerdict {
 // the element name within the part, and the part holds nothing else, so the attribute's
 // own name is what remains. Anything else (a part too short to decide, or longer than
 // namespace and element name) is left to the comparison of whole keys.
-inline ElementPartVerdict JudgeElementPart(std::u16string_view part, std::u16string_view elementName) {
+inline ElementPartVerdict JudgeElementPart(const SplitText& part, std::u16string_view elementName) {
   ElementPartVerdict verdict;
   for (std::size_t rank = 0; rank < std::size(ns::kXsdNamespaces); ++rank) {
     const std::u16string_view ns = ns::kXsdNamespaces[rank];
@@ -35,9 +35,9 @@ inline ElementPartVerdict JudgeElementPart(std::u16string_view part, std::u16str
       verdict.state = ElementPartVerdict::State::ByKey;
       return verdict;
     }
-    if (!StartsWithUnits(part, ns)) continue;
-    const std::u16string_view rest = part.substr(ns.size());
-    if (!StartsWithUnits(rest, elementName)) {
+    if (!part.StartsWith(ns)) continue;
+    const SplitText rest = part.Tail(ns.size());
+    if (!rest.StartsWith(elementName)) {
       verdict.state = ElementPartVerdict::State::NoMatch;
     } else if (rest.size() == elementName.size()) {
       verdict.state = ElementPartVerdict::State::Match;
@@ -51,6 +51,9 @@ inline ElementPartVerdict JudgeElementPart(std::u16string_view part, std::u16str
   return verdict;
 }
 
+inline bool SameText(std::u16string_view a, std::u16string_view b) { return SameView(a, b); }
+inline bool SameText(const SplitText& a, std::u16string_view b) { return a.Equals(b); }
+
 // The values of unqualified attributes of a schema element, each found under the first
 // of the XML Schema namespaces (2001, 1999, 2000/10) whose key holds it; null where none
 // does. The answers are those of looking each key up in turn, but one pass over the few
@@ -62,9 +65,9 @@ std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attribut
   std::array<const std::u16string*, N> found{};
   std::array<std::size_t, N> foundRank;
   foundRank.fill(std::size(ns::kXsdNamespaces));
-  const auto take = [&](std::u16string_view rest, std::size_t rank, const std::u16string* value) {
+  const auto take = [&](const auto& rest, std::size_t rank, const std::u16string* value) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (SameUnits(rest, names[i]) && rank < foundRank[i]) {
+      if (rank < foundRank[i] && SameText(rest, names[i])) {
         found[i] = value;
         foundRank[i] = rank;
       }
@@ -72,24 +75,23 @@ std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attribut
   };
   ElementPartVerdict shared;
   for (const XmlAttribute& attribute : attributes) {
-    const std::u16string_view key = attribute.key;
     if (!attribute.prefixed) {
       if (shared.state == ElementPartVerdict::State::Unknown) {
-        shared = JudgeElementPart(key.substr(0, attribute.elementKeyLength), elementName);
+        shared = JudgeElementPart(SplitText{{attribute.elementNamespace, attribute.elementLocal, {}}}, elementName);
       }
       if (shared.state == ElementPartVerdict::State::NoMatch) continue;
       if (shared.state == ElementPartVerdict::State::Match) {
-        take(key.substr(attribute.elementKeyLength), shared.rank, &attribute.value);
+        take(attribute.qualifiedName, shared.rank, &attribute.value);
         continue;
       }
     }
+    const SplitText key = attribute.KeyParts();
     for (std::size_t rank = 0; rank < std::size(ns::kXsdNamespaces); ++rank) {
       const std::u16string_view ns = ns::kXsdNamespaces[rank];
-      if (!StartsWithUnits(key, ns)) continue;
-      std::u16string_view rest = key.substr(ns.size());
-      if (!StartsWithUnits(rest, elementName)) break;
-      rest.remove_prefix(elementName.size());
-      take(rest, rank, &attribute.value);
+      if (!key.StartsWith(ns)) continue;
+      SplitText rest = key.Tail(ns.size());
+      if (!rest.StartsWith(elementName)) break;
+      take(rest.Tail(elementName.size()), rank, &attribute.value);
       break;  // no XML Schema namespace begins with another
     }
   }

@@ -38,6 +38,14 @@ constexpr ClassTable BuildClassTable() {
   // character reference.
   constexpr UnitRange kHexRanges[] = {{u'0', u'9'}, {u'A', u'F'}, {u'a', u'f'}};
   Mark(table, kHexRanges, kHexDigit);
+  // The names the reader scans, one lookup per character.
+  constexpr UnitRange kNameStartPunctuation[] = {{u'_', u'_'}, {u':', u':'}};
+  constexpr UnitRange kNamePunctuation[] = {{u'_', u'_'}, {u'.', u'.'}, {u':', u':'}, {u'-', u'-'}};
+  Mark(table, kLetterRanges, kXmlNameStart);
+  Mark(table, kNameStartPunctuation, kXmlNameStart);
+  Mark(table, kLetterRanges, kXmlNameChar);
+  Mark(table, kDigitRanges, kXmlNameChar);
+  Mark(table, kNamePunctuation, kXmlNameChar);
   return table;
 }
 

@@ -17,6 +17,8 @@ enum ClassBit : std::uint8_t {
   kSpace = 1 << 3,
   kControl = 1 << 4,
   kNameMark = 1 << 5,
+  kXmlNameStart = 1 << 6,  // what may begin a name as the reader scans it
+  kXmlNameChar = 1 << 7,   // what may continue one
 };
 
 extern const std::array<std::uint8_t, 0x10000> kClassTable;
@@ -49,6 +51,11 @@ inline bool IsNcNameChar(char16_t c) {
   using namespace char_class_detail;
   return c == u'.' || c == u'-' || c == u'_' || Has(c, static_cast<std::uint8_t>(kLetter | kDigit | kNameMark));
 }
+
+// What the reader takes as the first character of a name: a letter, '_' or ':'.
+inline bool IsXmlNameStart(char16_t c) { return char_class_detail::Has(c, char_class_detail::kXmlNameStart); }
+// What it takes as the following ones: a letter, a digit, '_', '.', ':' or '-'.
+inline bool IsXmlNameChar(char16_t c) { return char_class_detail::Has(c, char_class_detail::kXmlNameChar); }
 
 // The value of an ASCII digit in the given base (10 or 16), or -1.
 int AsciiDigitValue(char16_t c, int base);

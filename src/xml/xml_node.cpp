@@ -1,4 +1,4 @@
-// Lookup in an element's attributes by key.
+// Lookup in an element's attributes by key, and the comparisons of keys held in pieces.
 #include "xml/xml_node.h"
 
 #include <algorithm>
@@ -20,33 +20,92 @@ int CompareUnits(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-const XmlAttribute* AttributeMap::Find(std::u16string_view key) const {
-  auto it = std::lower_bound(order_.begin(), order_.end(), key, [this](std::uint32_t slot, std::u16string_view k) {
-    return CompareUnits(slots_[slot].key, k) < 0;
-  });
-  if (it == order_.end() || slots_[*it].key != key) return nullptr;
-  return &slots_[*it];
+const std::u16string& NoText() {
+  static const std::u16string empty;
+  return empty;
 }
+
+namespace {
+
+// Walks a split text piece by piece, handing out stretches of at most a given length.
+class SplitCursor {
+ public:
+  explicit SplitCursor(const SplitText& text) : text_(text), rest_(text.parts[0]) { SkipEmpty(); }
+  bool AtEnd() const { return rest_.empty(); }
+  std::u16string_view Rest() const { return rest_; }
+  void Advance(std::size_t count) {
+    rest_.remove_prefix(count);
+    SkipEmpty();
+  }
+
+ private:
+  void SkipEmpty() {
+    while (rest_.empty() && part_ + 1 < text_.parts.size()) rest_ = text_.parts[++part_];
+  }
+
+  const SplitText& text_;
+  std::size_t part_ = 0;
+  std::u16string_view rest_;
+};
+
+}  // namespace
+
+int CompareSplit(const SplitText& a, const SplitText& b) {
+  SplitCursor left(a);
+  SplitCursor right(b);
+  while (!left.AtEnd() && !right.AtEnd()) {
+    const std::size_t count = std::min(left.Rest().size(), right.Rest().size());
+    const int order = CompareUnits(left.Rest().substr(0, count), right.Rest().substr(0, count));
+    if (order != 0) return order;
+    left.Advance(count);
+    right.Advance(count);
+  }
+  return left.AtEnd() ? (right.AtEnd() ? 0 : -1) : 1;
+}
+
+bool SplitText::StartsWithAcrossParts(std::u16string_view prefix) const {
+  if (prefix.size() > size()) return false;
+  return SameSplit(Head(prefix.size()), SplitText{{prefix, {}, {}}});
+}
+
+bool SplitText::EqualsAcrossParts(std::u16string_view text) const {
+  return SameSplit(*this, SplitText{{text, {}, {}}});
+}
+
+SplitText SplitText::TailAcrossParts(std::size_t count) const {
+  SplitText tail;
+  std::size_t out = 0;
+  for (std::u16string_view part : parts) {
+    const std::size_t skipped = std::min(count, part.size());
+    count -= skipped;
+    part.remove_prefix(skipped);
+    if (!part.empty()) tail.parts[out++] = part;
+  }
+  return tail;
+}
+
+SplitText SplitText::Head(std::size_t count) const {
+  SplitText head;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    head.parts[i] = parts[i].substr(0, std::min(count, parts[i].size()));
+    count -= head.parts[i].size();
+  }
+  return head;
+}
+
+std::u16string SplitText::Joined() const {
+  std::u16string joined;
+  joined.reserve(size());
+  for (std::u16string_view part : parts) joined.append(part);
+  return joined;
+}
+
+const XmlAttribute* AttributeMap::Find(std::u16string_view key) const { return Find(SplitText{{key, {}, {}}}); }
 
 const std::u16string* AttributeMap::FindValue(std::u16string_view key) const {
   const XmlAttribute* attribute = Find(key);
   return attribute == nullptr ? nullptr : &attribute->value;
 }
-
-namespace {
-
-// Compares a key with the concatenation of three parts, unit by unit.
-int CompareWithParts(std::u16string_view key, std::u16string_view a, std::u16string_view b, std::u16string_view c) {
-  for (std::u16string_view part : {a, b, c}) {
-    const std::u16string_view head = key.substr(0, std::min(key.size(), part.size()));
-    const int order = CompareUnits(head, part);
-    if (order != 0) return order;
-    key.remove_prefix(head.size());
-  }
-  return key.empty() ? 0 : 1;
-}
-
-}  // namespace
 
 const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_view local,
                                        std::u16string_view name) const {
@@ -55,20 +114,23 @@ const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_vi
     // ns and local together, a key equals the three texts exactly when the part equals
     // ns and local and the name equals name.
     const XmlAttribute& first = slots_[order_.front()];
-    const std::u16string_view element = std::u16string_view(first.key).substr(0, first.elementKeyLength);
+    const SplitText element{{first.elementNamespace, first.elementLocal, {}}};
     if (element.size() == ns.size() + local.size()) {
-      if (!StartsWithUnits(element, ns) || !SameUnits(element.substr(ns.size()), local)) return nullptr;
+      if (!SameSplit(element, SplitText{{ns, local, {}}})) return nullptr;
       for (std::uint32_t slot : order_) {
         const XmlAttribute& attribute = slots_[slot];
-        if (SameUnits(std::u16string_view(attribute.key).substr(attribute.elementKeyLength), name)) return &attribute;
+        if (SameView(attribute.qualifiedName, name)) return &attribute;
       }
       return nullptr;
     }
   }
-  auto it = std::lower_bound(order_.begin(), order_.end(), 0, [&](std::uint32_t slot, int) {
-    return CompareWithParts(slots_[slot].key, ns, local, name) < 0;
-  });
-  if (it == order_.end() || CompareWithParts(slots_[*it].key, ns, local, name) != 0) return nullptr;
+  return Find(SplitText{{ns, local, name}});
+}
+
+const XmlAttribute* AttributeMap::Find(const SplitText& key) const {
+  auto it = std::lower_bound(order_.begin(), order_.end(), 0,
+                             [&](std::uint32_t slot, int) { return CompareSplit(slots_[slot].KeyParts(), key) < 0; });
+  if (it == order_.end() || !SameSplit(slots_[*it].KeyParts(), key)) return nullptr;
   return &slots_[*it];
 }
 
@@ -76,12 +138,6 @@ const std::u16string* AttributeMap::FindValue(std::u16string_view ns, std::u16st
                                               std::u16string_view name) const {
   const XmlAttribute* attribute = Find(ns, local, name);
   return attribute == nullptr ? nullptr : &attribute->value;
-}
-
-XmlAttribute& AttributeMap::Append() {
-  if (used_ == slots_.size()) slots_.emplace_back();
-  order_.push_back(static_cast<std::uint32_t>(used_));
-  return slots_[used_++];
 }
 
 }  // namespace kx

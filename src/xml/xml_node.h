@@ -2,6 +2,7 @@
 // in-scope prefixes. They live from the start tag until the end tag has been dispatched.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/units.h"
 #include "xml/prefix_scope.h"
 
 namespace kx {
@@ -21,24 +23,88 @@ namespace kx {
 // namespace prefix.
 int CompareUnits(std::u16string_view a, std::u16string_view b);
 
-struct XmlNode {
-  std::u16string namespaceUri;
-  std::u16string localName;
-  std::u16string qualifiedName;  // exactly as written, prefix and colon included
+// Unit comparisons for views that may be empty with no storage behind them (memcmp
+// must not be handed a null pointer, even for no bytes).
+inline bool SameView(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || SameUnits(a, b));
+}
+inline bool ViewStartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return prefix.empty() || StartsWithUnits(text, prefix);
+}
+
+// One text held as up to three pieces read one after the other, such as an attribute
+// key that is never written out. Comparisons take the pieces as their concatenation, so
+// how a text is split never changes an answer. The usual cases (a prefix within the
+// first piece, pieces of equal lengths) are settled inline.
+struct SplitText;
+int CompareSplit(const SplitText& a, const SplitText& b);
+
+struct SplitText {
+  std::array<std::u16string_view, 3> parts;
+
+  std::size_t size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
+  bool StartsWith(std::u16string_view prefix) const {
+    if (prefix.size() <= parts[0].size()) return ViewStartsWith(parts[0], prefix);
+    return StartsWithAcrossParts(prefix);
+  }
+  bool Equals(std::u16string_view text) const {
+    if (parts[1].empty() && parts[2].empty()) return SameView(parts[0], text);
+    return EqualsAcrossParts(text);
+  }
+  // The text without its first count units (at most size()).
+  SplitText Tail(std::size_t count) const {
+    if (count < parts[0].size()) return {{parts[0].substr(count), parts[1], parts[2]}};
+    if (count == parts[0].size()) return {{parts[1], parts[2], std::u16string_view()}};
+    return TailAcrossParts(count);
+  }
+  // The first count units (at most size()).
+  SplitText Head(std::size_t count) const;
+  std::u16string Joined() const;
+
+ private:
+  bool StartsWithAcrossParts(std::u16string_view prefix) const;
+  bool EqualsAcrossParts(std::u16string_view text) const;
+  SplitText TailAcrossParts(std::size_t count) const;
 };
 
-struct XmlAttribute : XmlNode {
-  // For an unprefixed attribute, whose key is its element's namespace URI and local name
-  // followed by its own name: the length of that leading part, the same for every
-  // unprefixed attribute of the element. Lookups compare it once per element.
+// Whether two split texts are the same text.
+inline bool SameSplit(const SplitText& a, const SplitText& b) {
+  if (a.size() != b.size()) return false;
+  if (a.parts[0].size() == b.parts[0].size() && a.parts[1].size() == b.parts[1].size()) {
+    return SameView(a.parts[0], b.parts[0]) && SameView(a.parts[1], b.parts[1]) && SameView(a.parts[2], b.parts[2]);
+  }
+  return CompareSplit(a, b) == 0;
+}
+
+// The empty text every unset name and namespace points at.
+const std::u16string& NoText();
+
+// One attribute of the start tag being reported. The names are views into the
+// reader's decoded text and the namespace URI one into the prefix scope that binds it;
+// all stay valid while the element's record does.
+struct XmlAttribute {
+  std::u16string_view namespaceUri;  // empty when unprefixed
+  std::u16string_view localName;
+  std::u16string_view qualifiedName;  // exactly as written, prefix and colon included
+  std::u16string value;               // after reference replacement
   bool prefixed = false;
-  std::uint32_t elementKeyLength = 0;
-  std::u16string value;  // after reference replacement
-  std::u16string key;    // the attribute key once namespace processing is done
+  // For an unprefixed attribute: its element's namespace URI and local name, which
+  // begin its key and are the same for every unprefixed attribute of the element.
+  std::u16string_view elementNamespace;
+  std::u16string_view elementLocal;
+
+  // The attribute key once namespace processing is done: namespace URI and local name
+  // when prefixed, else the element's namespace URI and local name followed by the
+  // attribute's name. It is never materialised while reading.
+  SplitText KeyParts() const {
+    if (prefixed) return {{namespaceUri, localName, std::u16string_view()}};
+    return {{elementNamespace, elementLocal, qualifiedName}};
+  }
+  std::u16string Key() const { return KeyParts().Joined(); }
 };
 
 // An element's attributes ordered by key, compared unit by unit. While the start tag is
-// read the key is the qualified name; namespace processing re-keys the attributes. The
+// read the order is by qualified name; namespace processing re-orders them by key. The
 // records sit in reusable slots and an index gives their order, so an element costs no
 // allocation per attribute once the reader has warmed up.
 class AttributeMap {
@@ -93,8 +159,13 @@ class AttributeMap {
     order_.clear();
     unprefixedOnly_ = false;
   }
-  // A fresh slot at the end of document order; its strings keep their old capacity.
-  XmlAttribute& Append();
+  // A fresh slot at the end of document order; its value keeps its old capacity.
+  XmlAttribute& Append() {
+    if (used_ == slots_.size()) slots_.emplace_back();
+    order_.push_back(static_cast<std::uint32_t>(used_));
+    return slots_[used_++];
+  }
+  const XmlAttribute* Find(const SplitText& key) const;
 
   std::vector<XmlAttribute> slots_;
   std::size_t used_ = 0;
@@ -104,13 +175,22 @@ class AttributeMap {
   bool unprefixedOnly_ = false;
 };
 
-struct XmlElement : XmlNode {
-  std::u16string text;  // character data directly inside, in document order
+// The record of one open element, reused for every element at its depth.
+struct XmlElement {
+  std::u16string qualifiedName;  // exactly as written, prefix and colon included
+  std::u16string prefixedLocal;  // the local name, kept only when a prefix precedes it
+  bool prefixed = false;
+  const std::u16string* namespaceUri = &NoText();  // owned by the scope that binds it
+  std::u16string text;                             // character data directly inside, in document order
   AttributeMap attributes;
-  // The parent's scope, with a link of its own when this element declares prefixes.
-  PrefixScope prefixes;
+  // The bindings in scope: this element's own scope when it declares prefixes, else the
+  // one of the nearest ancestor that does (or the empty scope).
+  const PrefixScope* prefixes = nullptr;
+  PrefixScope ownPrefixes;    // the parent's scope with this element's declarations on top
   std::uint64_t scopeId = 0;  // the same for every element sharing these bindings
-  std::u16string defaultNamespaceUri;
+  const std::u16string* defaultNamespaceUri = &NoText();
+
+  const std::u16string& LocalName() const { return prefixed ? prefixedLocal : qualifiedName; }
 };
 
 }  // namespace kx

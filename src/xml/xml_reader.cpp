@@ -4,6 +4,7 @@
 #include "xml/xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -50,20 +51,46 @@ std::size_t DecodeDocument(const char* bytes, std::size_t length, std::unique_pt
     DecodeUtf8To(std::string_view(bytes + skip, end - skip), text.get(), units);
   }
   // A zero unit is the end of the text wherever it stands (see above), and a CR as the
-  // very last unit reads as the end as well.
+  // very last unit reads as the end as well. One zero unit always follows the text: it
+  // stops every scan, which therefore needs no check of the end.
   if (units > 0 && text[units - 1] == u'\r') --units;
+  text[units] = 0;
   return units;
 }
 
-bool IsNameStart(char16_t c) { return IsLetter(c) || c == u'_' || c == u':'; }
+// The ASCII units at which the scan of a run of text stops, one bit per kind of run.
+enum RunStop : std::uint8_t {
+  kStopsValue = 1,    // attribute values: quotes, '<', '&', line ends
+  kStopsContent = 2,  // character data: '<', '&', ']', line ends
+};
 
-bool IsNameChar(char16_t c) {
-  return IsLetterOrDigit(c) || c == u'_' || c == u'.' || c == u':' || c == u'-';
+constexpr std::array<std::uint8_t, 128> BuildRunStops() {
+  std::array<std::uint8_t, 128> stops{};
+  for (char16_t c : {u'\0', u'"', u'\'', u'<', u'&', u'\r', u'\n'}) stops[c] |= kStopsValue;
+  for (char16_t c : {u'\0', u'<', u'&', u']', u'\r', u'\n'}) stops[c] |= kStopsContent;
+  return stops;
+}
+
+constexpr std::array<std::uint8_t, 128> kRunStops = BuildRunStops();
+
+// The highest unit that stops a run of each kind: every unit above it is stepped over
+// with one comparison, letters among them.
+constexpr char16_t HighestStop(RunStop kind) { return kind == kStopsValue ? u'<' : u']'; }
+
+// Steps over the units that do not stop a run of the kind; the zero unit after the text
+// stops every kind.
+template <RunStop kKind>
+inline const char16_t* SkipRun(const char16_t* at) {
+  while (*at > HighestStop(kKind) || (kRunStops[*at] & kKind) == 0) ++at;
+  return at;
 }
 
 bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
 constexpr std::uint64_t kEmptyScopeId = 1;
+
+// The scope of an element below no declaration.
+const PrefixScope kNoPrefixes;
 
 // Orders attribute slots stably. Start tags hold a handful of attributes, where an
 // insertion sort beats the general sort and needs no buffer; long lists take the latter.
@@ -82,6 +109,12 @@ void SortSlots(std::vector<std::uint32_t>& order, Less less) {
   }
 }
 
+// Orders names as the standard comparison does; names mostly differ in their first unit.
+inline bool NameLess(std::u16string_view a, std::u16string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0]) return a[0] < b[0];
+  return CompareUnits(a, b) < 0;
+}
+
 // Scope identifiers are unique for the life of the process, so a handler that kept one
 // from an earlier element can never mistake a new scope for it.
 std::uint64_t NewScopeId() {
@@ -91,7 +124,8 @@ std::uint64_t NewScopeId() {
 
 }  // namespace
 
-// One parse of one decoded text. The cursor is a position in the text; Next() reads
+// One parse of one decoded text, which a zero unit must follow (see DecodeDocument).
+// The cursor is a position in the text; Next() reads
 // one character with line ends folded to LF, and Back() undoes the last Next().
 class XmlParser {
  public:
@@ -108,7 +142,7 @@ class XmlParser {
   bool MatchChar(char16_t c);
   [[noreturn]] void Fail();
   void SkipWhitespace();
-  bool ReadName(std::u16string& name);
+  bool ReadName(std::u16string_view& name);
   bool AtLiteral(const char16_t* at, std::u16string_view literal) const;
 
   // Constructs.
@@ -126,11 +160,12 @@ class XmlParser {
 
   // Namespaces.
   void CheckDuplicateNames(AttributeMap& attributes);
-  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent);
+  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname);
   bool DeclarePrefixes(XmlElement& element);
   const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix);
   void StartScope(const XmlElement& element, const XmlElement* parent);
   void EndScope(const XmlElement& element, const XmlElement* parent);
+  static bool DefaultChanged(const XmlElement& element, const XmlElement* parent);
 
   XmlElement& RecordAt(std::size_t depth);
 
@@ -142,10 +177,9 @@ class XmlParser {
   XmlContentHandler* handler_;
   std::vector<std::unique_ptr<XmlElement>>& pool_;
   std::vector<std::uint32_t> attributeLines_;  // line of each attribute of the start tag being read
-  std::u16string scratch_;
-  std::vector<PrefixBinding> declarations_;  // of the start tag being read
+  std::vector<PrefixBinding> declarations_;    // of the start tag being read
   std::uint64_t cachedScope_ = 0;
-  std::u16string cachedPrefix_;
+  std::u16string_view cachedPrefix_;  // a view into the text, which outlives the parse
   const std::u16string* cachedUri_ = nullptr;
 };
 
@@ -198,30 +232,36 @@ void XmlParser::Fail() {
   throw XmlSyntaxError{line_};
 }
 
-// Blanks and tabs, the bulk of indentation, are stepped over in place; line ends and
-// the other white space go through Next() for the line count.
+// White space is stepped over in place, counting the line ends; a CR goes through Next()
+// so that CR LF counts once. Nothing calls Back() after a skip, so the position it would
+// return to is left alone.
 void XmlParser::SkipWhitespace() {
-  while (pos_ < end_) {
+  for (;;) {
     const char16_t c = *pos_;
     if (c == u' ' || c == u'\t') {
-      prevPos_ = pos_++;
-      prevLine_ = line_;
-    } else if (c == u'\n' || c == u'\r' || IsSpace(c)) {
+      ++pos_;
+    } else if (c == u'\n') {
+      ++pos_;
+      ++line_;
+    } else if (c == u'\r') {
       Next();
+    } else if (c > u' ' && c < 0x80) {
+      return;
+    } else if (IsSpace(c)) {  // the zero unit after the text is not white space
+      ++pos_;
     } else {
       return;
     }
   }
 }
 
-// Names hold no line ends, so they are scanned straight off the text.
-bool XmlParser::ReadName(std::u16string& name) {
-  if (pos_ >= end_ || !IsNameStart(*pos_)) return false;
+// Names hold no line ends, so they are scanned straight off the text, one table lookup a
+// character; the zero unit after the text ends every name.
+bool XmlParser::ReadName(std::u16string_view& name) {
+  if (!IsXmlNameStart(*pos_)) return false;
   const char16_t* start = pos_++;
-  while (pos_ < end_ && IsNameChar(*pos_)) ++pos_;
-  name.assign(start, pos_);
-  prevPos_ = pos_ - 1;
-  prevLine_ = line_;
+  while (IsXmlNameChar(*pos_)) ++pos_;
+  name = std::u16string_view(start, static_cast<std::size_t>(pos_ - start));
   return true;
 }
 
@@ -261,7 +301,7 @@ bool XmlParser::ParseComment() {
 
 bool XmlParser::ParseProcessingInstruction() {
   if (!Match(u"<?")) return false;
-  std::u16string target;
+  std::u16string_view target;
   // Without a target the "<?" stays consumed and whatever comes next fails.
   if (!ReadName(target)) return false;
   SkipWhitespace();
@@ -272,7 +312,7 @@ bool XmlParser::ParseProcessingInstruction() {
     if (c == 0) Fail();
     data.push_back(c);
   }
-  if (handler_ != nullptr) handler_->ProcessingInstruction(target, data);
+  if (handler_ != nullptr) handler_->ProcessingInstruction(std::u16string(target), data);
   return true;
 }
 
@@ -280,7 +320,8 @@ bool XmlParser::ParseProcessingInstruction() {
 bool XmlParser::ParseDoctype() {
   if (!Match(u"<!DOCTYPE")) return false;
   SkipWhitespace();
-  if (!ReadName(scratch_)) return false;
+  std::u16string_view name;
+  if (!ReadName(name)) return false;
   SkipWhitespace();
   for (;;) {
     if (Match(u"<!")) {
@@ -301,10 +342,11 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
   if (!MatchChar(u'<')) return false;
   if (depth >= kMaxElementDepth) Fail();
   XmlElement& element = RecordAt(depth);
-  if (!ReadName(element.qualifiedName)) Fail();
+  std::u16string_view qname;
+  if (!ReadName(qname)) Fail();
   element.text.clear();
   ParseAttributes(element);
-  if (!ProcessNamespaces(element, parent)) Fail();
+  if (!ProcessNamespaces(element, parent, qname)) Fail();
   StartScope(element, parent);
 
   bool empty = false;
@@ -316,14 +358,14 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
     Fail();
   }
   if (handler_ != nullptr) {
-    handler_->StartElement(element.namespaceUri, element.localName, element.qualifiedName, element.attributes);
+    handler_->StartElement(*element.namespaceUri, element.LocalName(), element.qualifiedName, element.attributes);
   }
   if (!empty) {
     ParseContent(element, depth);
     if (!element.text.empty() && handler_ != nullptr) handler_->Characters(element.text);
   }
   if (handler_ != nullptr) {
-    handler_->EndElement(element.namespaceUri, element.localName, element.qualifiedName);
+    handler_->EndElement(*element.namespaceUri, element.LocalName(), element.qualifiedName);
     EndScope(element, parent);
   }
   return true;
@@ -335,7 +377,7 @@ void XmlParser::ParseAttributes(XmlElement& element) {
   attributeLines_.clear();
   for (;;) {
     SkipWhitespace();
-    if (pos_ >= end_ || !IsNameStart(*pos_)) break;
+    if (!IsXmlNameStart(*pos_)) break;
     XmlAttribute& attribute = attributes.Append();
     ReadName(attribute.qualifiedName);
     SkipWhitespace();
@@ -354,9 +396,8 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
   // Names are short and mostly differ early, where the inline comparison settles them.
-  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
-    return std::u16string_view(slots[a].qualifiedName) < std::u16string_view(slots[b].qualifiedName);
-  });
+  SortSlots(order,
+            [&](std::uint32_t a, std::uint32_t b) { return NameLess(slots[a].qualifiedName, slots[b].qualifiedName); });
   std::uint32_t firstRepeat = UINT32_MAX;
   for (std::size_t i = 1; i < order.size(); ++i) {
     if (slots[order[i]].qualifiedName == slots[order[i - 1]].qualifiedName) {
@@ -368,23 +409,38 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   Fail();
 }
 
+// A value without references and CRs is copied from the text in one piece; LFs and the
+// other quote are part of a run, and only the line count notes the LFs.
 bool XmlParser::ReadAttributeValue(std::u16string& value) {
-  const char16_t quote = Next();
-  if (quote != u'"' && quote != u'\'') {
-    Back();
-    return false;
-  }
-  value.clear();
+  const char16_t quote = *pos_;
+  if (quote != u'"' && quote != u'\'') return false;
+  ++pos_;
+  const char16_t* run = pos_;
+  bool started = false;  // whether value already holds the units before run
   for (;;) {
-    const char16_t* run = pos_;
-    while (pos_ < end_ && *pos_ != quote && *pos_ != u'<' && *pos_ != u'&' && *pos_ != u'\r' && *pos_ != u'\n') {
+    pos_ = SkipRun<kStopsValue>(pos_);
+    const char16_t c = *pos_;
+    if (c == u'\n' || ((c == u'"' || c == u'\'') && c != quote)) {
+      if (c == u'\n') ++line_;
       ++pos_;
+      continue;
     }
-    value.append(run, pos_);
-    const char16_t c = Next();
-    if (c == quote) return true;
-    if (c == 0 || c == u'<') Fail();
-    value.push_back(c == u'&' ? ReadReference() : c);
+    if (started)
+      value.append(run, pos_);
+    else
+      value.assign(run, pos_);
+    started = true;
+    if (c == quote) {
+      ++pos_;
+      return true;
+    }
+    if (Next() != u'&') {  // the zero unit after the text, '<', or a CR read as LF
+      if (c == 0 || c == u'<') Fail();
+      value.push_back(u'\n');
+    } else {
+      value.push_back(ReadReference());
+    }
+    run = pos_;
   }
 }
 
@@ -405,12 +461,13 @@ char16_t XmlParser::ReadReference() {
     if (digits == 0 || Next() != u';') Fail();
     return static_cast<char16_t>(value);
   }
-  if (!ReadName(scratch_) || Next() != u';') Fail();
-  if (scratch_ == u"lt") return u'<';
-  if (scratch_ == u"gt") return u'>';
-  if (scratch_ == u"amp") return u'&';
-  if (scratch_ == u"apos") return u'\'';
-  if (scratch_ == u"quot") return u'"';
+  std::u16string_view name;
+  if (!ReadName(name) || Next() != u';') Fail();
+  if (name == u"lt") return u'<';
+  if (name == u"gt") return u'>';
+  if (name == u"amp") return u'&';
+  if (name == u"apos") return u'\'';
+  if (name == u"quot") return u'"';
   Fail();
 }
 
@@ -422,12 +479,13 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
   const char16_t* afterConstruct = pos_;
   for (;;) {
     const char16_t* run = pos_;
-    while (pos_ < end_) {
-      const char16_t c = *pos_;
-      if (c == u'<' || c == u'&' || c == u']' || c == u'\r' || c == u'\n') break;
+    for (;;) {
+      pos_ = SkipRun<kStopsContent>(pos_);
+      if (*pos_ != u'\n') break;
+      ++line_;  // an LF stays in the run as it is
       ++pos_;
     }
-    text.append(run, pos_);
+    if (pos_ != run) text.append(run, pos_);
     const char16_t c = Next();
     switch (c) {
       case 0: Fail();
@@ -440,13 +498,20 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
         afterConstruct = pos_;
         break;
       case u'<':
-        Back();
-        if (Match(u"</")) {
+        if (*pos_ == u'/') {
+          ++pos_;
           ParseEndTag(element);
           return;
         }
-        if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
-            !ParseElement(&element, depth + 1)) {
+        Back();
+        // Only "<!" and "<?" can start anything but an element, so a child element
+        // skips the other attempts, which would all fail at its second character.
+        if (pos_[1] == u'!' || pos_[1] == u'?') {
+          if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
+              !ParseElement(&element, depth + 1)) {
+            Fail();
+          }
+        } else if (!ParseElement(&element, depth + 1)) {
           Fail();
         }
         afterConstruct = pos_;
@@ -459,7 +524,8 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
 }
 
 void XmlParser::ParseEndTag(const XmlElement& element) {
-  if (!ReadName(scratch_) || scratch_ != element.qualifiedName) Fail();
+  std::u16string_view name;
+  if (!ReadName(name) || name != element.qualifiedName) Fail();
   SkipWhitespace();
   if (Next() != u'>') Fail();
 }
@@ -478,10 +544,10 @@ bool XmlParser::ParseCData(std::u16string& text) {
 // kept; a scope's bindings never change while an element holds them.
 const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u16string_view prefix) {
   if (element.scopeId == cachedScope_ && prefix == cachedPrefix_) return cachedUri_;
-  const std::u16string* uri = element.prefixes.Find(prefix);
+  const std::u16string* uri = element.prefixes->Find(prefix);
   if (uri == nullptr && prefix == ns::kXmlPrefix) uri = &kXmlNamespace;
   cachedScope_ = element.scopeId;
-  cachedPrefix_.assign(prefix);
+  cachedPrefix_ = prefix;
   cachedUri_ = uri;
   return uri;
 }
@@ -491,76 +557,81 @@ const std::u16string* XmlParser::LookupPrefix(const XmlElement& element, std::u1
 bool XmlParser::DeclarePrefixes(XmlElement& element) {
   AttributeMap& attributes = element.attributes;
   declarations_.clear();
+  bool declaresDefault = false;
   auto kept = attributes.order_.begin();
   for (std::uint32_t slot : attributes.order_) {
     const XmlAttribute& attribute = attributes.slots_[slot];
-    const std::u16string& name = attribute.qualifiedName;
-    const bool isDefault = name == u"xmlns";
-    const bool isPrefix = !isDefault && name.size() > 5 && name.compare(0, 6, u"xmlns:") == 0;
+    const std::u16string_view name = attribute.qualifiedName;
+    // Most names are told apart by their first unit.
+    const bool maybeDeclaration = name.size() >= 5 && name[0] == u'x' && name.substr(0, 5) == u"xmlns";
+    const bool isDefault = maybeDeclaration && name.size() == 5;
+    const bool isPrefix = maybeDeclaration && name.size() > 5 && name[5] == u':';
     if (!isDefault && !isPrefix) {
       *kept++ = slot;
       continue;
     }
-    if (isDefault) {
-      element.defaultNamespaceUri = attribute.value;
-      declarations_.push_back({std::u16string(), attribute.value});
-    } else {
-      declarations_.push_back({name.substr(6), attribute.value});
-    }
+    declaresDefault = declaresDefault || isDefault;
+    declarations_.push_back({std::u16string(isDefault ? std::u16string_view() : name.substr(6)), attribute.value});
   }
   attributes.order_.erase(kept, attributes.order_.end());
-  if (!declarations_.empty()) {
-    // The declarations go in attribute order, so a later one of a prefix wins.
-    element.prefixes = element.prefixes.Declare(std::move(declarations_));
-    element.scopeId = NewScopeId();
+  if (declarations_.empty()) {
+    if (!element.ownPrefixes.empty()) element.ownPrefixes = PrefixScope();
+    return true;
   }
+  // The declarations go in attribute order, so a later one of a prefix wins.
+  element.ownPrefixes = element.prefixes->Declare(std::move(declarations_));
+  element.prefixes = &element.ownPrefixes;
+  element.scopeId = NewScopeId();
+  if (declaresDefault) element.defaultNamespaceUri = element.ownPrefixes.Find(std::u16string_view());
   return true;
 }
 
-bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent) {
-  element.prefixes = parent != nullptr ? parent->prefixes : PrefixScope();
+// Resolves the element's and the attributes' names. Nothing is copied but the element's
+// names, which the handlers take as strings: the attributes' names stay views into the
+// text and every namespace URI is the one its scope holds.
+bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname) {
+  element.prefixes = parent != nullptr ? parent->prefixes : &kNoPrefixes;
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
-  if (parent != nullptr)
-    element.defaultNamespaceUri = parent->defaultNamespaceUri;
-  else
-    element.defaultNamespaceUri.clear();
+  element.defaultNamespaceUri = parent != nullptr ? parent->defaultNamespaceUri : &NoText();
   DeclarePrefixes(element);
 
-  const std::u16string& qname = element.qualifiedName;
+  element.qualifiedName.assign(qname);
+  std::u16string_view localName = qname;
   const auto colon = qname.find(u':');
-  if (colon == std::u16string::npos || colon == 0) {
+  if (colon == std::u16string_view::npos || colon == 0) {
     element.namespaceUri = element.defaultNamespaceUri;
-    element.localName = qname;
+    element.prefixed = false;
   } else {
-    const std::u16string* uri = LookupPrefix(element, std::u16string_view(qname).substr(0, colon));
-    if (uri == nullptr || qname.find(u':', colon + 1) != std::u16string::npos) return false;
-    element.namespaceUri = *uri;
-    element.localName.assign(qname, colon + 1);
+    const std::u16string* uri = LookupPrefix(element, qname.substr(0, colon));
+    if (uri == nullptr || qname.find(u':', colon + 1) != std::u16string_view::npos) return false;
+    element.namespaceUri = uri;
+    localName = qname.substr(colon + 1);
+    element.prefixedLocal.assign(localName);
+    element.prefixed = true;
   }
 
   AttributeMap& attributes = element.attributes;
+  const std::u16string_view elementNamespace = *element.namespaceUri;
   bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
-    const std::u16string& name = attribute.qualifiedName;
+    const std::u16string_view name = attribute.qualifiedName;
     const auto attributeColon = name.find(u':');
-    if (attributeColon == std::u16string::npos) {
-      attribute.namespaceUri.clear();
+    if (attributeColon == std::u16string_view::npos) {
+      attribute.namespaceUri = std::u16string_view();
       attribute.localName = name;
-      attribute.key.assign(element.namespaceUri).append(element.localName).append(name);
       attribute.prefixed = false;
-      attribute.elementKeyLength = static_cast<std::uint32_t>(element.namespaceUri.size() + element.localName.size());
+      attribute.elementNamespace = elementNamespace;
+      attribute.elementLocal = localName;
       continue;
     }
-    if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string::npos) return false;
-    const std::u16string* uri = LookupPrefix(element, std::u16string_view(name).substr(0, attributeColon));
+    if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string_view::npos) return false;
+    const std::u16string* uri = LookupPrefix(element, name.substr(0, attributeColon));
     if (uri == nullptr) return false;
     anyPrefixed = true;
     attribute.prefixed = true;
-    attribute.elementKeyLength = 0;
     attribute.namespaceUri = *uri;
-    attribute.localName.assign(name, attributeColon + 1);
-    attribute.key.assign(*uri).append(attribute.localName);
+    attribute.localName = name.substr(attributeColon + 1);
   }
 
   auto& order = attributes.order_;
@@ -569,32 +640,38 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent)
   // key order after the sort by qualified name, and the names were found distinct there.
   attributes.unprefixedOnly_ = !anyPrefixed;
   if (order.size() < 2 || !anyPrefixed) return true;
-  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) { return CompareUnits(slots[a].key, slots[b].key) < 0; });
+  SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
+    return CompareSplit(slots[a].KeyParts(), slots[b].KeyParts()) < 0;
+  });
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return CompareUnits(slots[a].key, slots[b].key) == 0;
+    return SameSplit(slots[a].KeyParts(), slots[b].KeyParts());
   });
   return repeat == order.end();
+}
+
+// Elements mostly inherit the default namespace, and then share its string.
+bool XmlParser::DefaultChanged(const XmlElement& element, const XmlElement* parent) {
+  return parent == nullptr || (element.defaultNamespaceUri != parent->defaultNamespaceUri &&
+                               *element.defaultNamespaceUri != *parent->defaultNamespaceUri);
 }
 
 // Before the start tag: the default namespace when it changed, then every binding in
 // scope, so the handler's prefixes equal the element's.
 void XmlParser::StartScope(const XmlElement& element, const XmlElement* parent) {
   if (handler_ == nullptr) return;
-  const bool defaultChanged = parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri;
-  handler_->EnterPrefixScope(element.prefixes, element.scopeId, element.defaultNamespaceUri, defaultChanged);
+  handler_->EnterPrefixScope(*element.prefixes, element.scopeId, *element.defaultNamespaceUri,
+                             DefaultChanged(element, parent));
 }
 
 // After the end tag: bindings this element introduced end, those it changed go back to
 // the parent's value (the default namespace excepted, which the next start tag restores).
 // Only the element's own declarations can differ from the parent's scope.
 void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
-  if (parent == nullptr || element.defaultNamespaceUri != parent->defaultNamespaceUri) {
-    handler_->EndPrefixMapping(std::u16string());
-  }
+  if (DefaultChanged(element, parent)) handler_->EndPrefixMapping(std::u16string());
   if (parent != nullptr && parent->scopeId == element.scopeId) return;  // nothing declared here
-  for (const auto& [prefix, uri] : element.prefixes.OwnBindings()) {
+  for (const auto& [prefix, uri] : element.prefixes->OwnBindings()) {
     if (parent != nullptr) {
-      if (const std::u16string* inherited = parent->prefixes.Find(prefix)) {
+      if (const std::u16string* inherited = parent->prefixes->Find(prefix)) {
         if (*inherited != uri && !prefix.empty()) handler_->RestorePrefixMapping(prefix, *inherited);
         continue;
       }
@@ -605,7 +682,17 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
 
 void XmlReader::Parse(const char* bytes, std::size_t length, XmlContentHandler* handler) {
   hasRoot_ = false;
-  const std::size_t units = DecodeDocument(bytes, length, text_);
+  ParseText(DecodeDocument(bytes, length, text_), handler);
+}
+
+void XmlReader::Parse(std::string&& bytes, XmlContentHandler* handler) {
+  hasRoot_ = false;
+  const std::size_t units = DecodeDocument(bytes.data(), bytes.size(), text_);
+  std::string().swap(bytes);
+  ParseText(units, handler);
+}
+
+void XmlReader::ParseText(std::size_t units, XmlContentHandler* handler) {
   XmlParser parser(std::u16string_view(text_.get(), units), handler, elements_);
   parser.ParseDocument();
   hasRoot_ = true;

@@ -25,11 +25,16 @@ class XmlReader {
   // Reads one document from bytes that stay valid for the call; handler may be null.
   // Throws XmlSyntaxError; exceptions from the handler pass unchanged.
   void Parse(const char* bytes, std::size_t length, XmlContentHandler* handler);
+  // The same for bytes the reader takes over: they are released as soon as they are
+  // decoded, so the parse holds the decoded text alone.
+  void Parse(std::string&& bytes, XmlContentHandler* handler);
 
   // The record of the root element of the last parse, or null.
   const XmlElement* Root() const;
 
  private:
+  void ParseText(std::size_t units, XmlContentHandler* handler);
+
   std::vector<std::unique_ptr<XmlElement>> elements_;  // one reusable record per depth
   std::unique_ptr<char16_t[]> text_;                   // the decoded document
   bool hasRoot_ = false;

@@ -31,7 +31,7 @@ class EventRecorder : public XmlContentHandler {
   void StartElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
                     const AttributeMap& attributes) override {
     std::string line = "start {" + U8(ns) + "}" + U8(local) + " " + U8(qname);
-    for (const XmlAttribute& a : attributes) line += " [" + U8(a.key) + "]=" + U8(a.value);
+    for (const XmlAttribute& a : attributes) line += " [" + U8(a.Key()) + "]=" + U8(a.value);
     Add(kElements, line);
   }
   void EndElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname) override {

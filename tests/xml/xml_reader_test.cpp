@@ -257,7 +257,7 @@ TEST(XmlReaderTest, KeepsTheRootRecordUntilTheNextParse) {
   const std::string first = "<p:r xmlns:p='P' a='1'>t<c/></p:r>";
   reader.Parse(first.data(), first.size(), nullptr);
   ASSERT_NE(reader.Root(), nullptr);
-  EXPECT_EQ(reader.Root()->namespaceUri, u"P");
+  EXPECT_EQ(*reader.Root()->namespaceUri, u"P");
   EXPECT_EQ(reader.Root()->text, u"t");
   ASSERT_NE(reader.Root()->attributes.FindValue(u"Pra"), nullptr);
   EXPECT_EQ(*reader.Root()->attributes.FindValue(u"Pra"), u"1");
