@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/type_resolver.h"
 #include "schema/type_queries.h"
 #include "xml/qualified_name.h"
 
@@ -41,6 +42,9 @@ std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_v
 // above, naming the name the walk started from.
 UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type);
 
+// The same through a resolver; the answer is the resolver's (see TypeResolver::Unwrapped).
+const UnwrappedType& UnwrapElementOrFail(TypeResolver& resolver, const QualifiedName& type);
+
 // What the host declaration of a type is made of, whatever item it declares: the text in
 // front of the identifier and the kind of suffix after it. A generation works it out once
 // per type and composes each declaration from it.
@@ -55,6 +59,9 @@ struct HostTypeShape {
 // The shape of a type's declarations. Throws the faults of HostDeclaration that depend on
 // the type alone, in the order HostDeclaration raises them.
 HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type);
+
+// The same, with the type questions answered by the resolver.
+HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type, TypeResolver& resolver);
 
 // Appends the declaration of itemName with the shape: the head, the safe identifier of
 // itemName, and the suffix. Throws the faults that depend on the item: an undefined type,
