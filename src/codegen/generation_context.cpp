@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/limits.h"
+#include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
 #include "codegen/writer_support.h"
 #include "schema/global_declaration.h"
@@ -36,6 +37,7 @@ class MemberCollector {
   void Collect(const ComplexTypeDecl& type) {
     if (!context_.DerivationChainWithinLimit(type)) RaiseComplexTypeNotDefined(parentName_);
     if (!type.Content().IsExtension()) {
+      members_.reserve(ParticleCount(type));
       AddParticles(type.group, type.attributes);
       return;
     }
@@ -357,6 +359,7 @@ const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl
   }
   std::vector<MemberEntry> members;
   MemberCollector(*this, parentName, members).Collect(complexType);
+  for (MemberEntry& member : members) member.plainName = IsPlainName(member.name);
   lists.emplace_back(std::u16string(parentName), std::move(members));
   return lists.back().second;
 }

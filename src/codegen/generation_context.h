@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,7 @@ struct MemberEntry {
   std::u16string_view name;  // a view into the definitions, or a constant
   GeneratedType* type = nullptr;
   bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+  bool plainName = false;  // IsPlainName(name)
 };
 
 // A structure name of a schema (StructureTypeNames) and how it resolves.
@@ -128,8 +130,8 @@ class GenerationContext final : public TypeResolver {
     GeneratedType* type = nullptr;
   };
   // The members of one complex type under each parent name it was asked with.
-  // A deque, so that adding a list moves none of those handed out.
-  using MemberLists = std::deque<std::pair<std::u16string, std::vector<MemberEntry>>>;
+  // A list, so that adding a list moves none of those handed out.
+  using MemberLists = std::list<std::pair<std::u16string, std::vector<MemberEntry>>>;
 
   void GrowTypeTable();
 

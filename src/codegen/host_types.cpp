@@ -255,6 +255,18 @@ void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std
   }
 }
 
+void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                                bool isArray) {
+  if (shape.undefined) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
+  text.append(shape.head);
+  AppendSafeIdentifier(text, itemName);
+  if (shape.encodedArray) {
+    text.append(kEncodedArraySuffix);
+  } else if (isArray) {
+    text.append(kArraySuffix);
+  }
+}
+
 std::u16string HostDeclaration(const WsdlDefinitions& definitions, const QualifiedName& type,
                                std::u16string_view itemName, bool isArray) {
   std::u16string declaration;

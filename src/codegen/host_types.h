@@ -69,6 +69,10 @@ HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const Qualifie
 void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
                            bool isArray);
 
+// AppendHostDeclaration of an item whose name IsPlainName, which needs no check.
+void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                                bool isArray);
+
 // The host declaration: host type, a blank, the safe identifier of itemName, and "[]"
 // when isArray. Throws ZRWebServicesDescFault ("Unsupported data type", "SOAP-ENC:Server",
 // "Schema Error") for types that cannot be expressed, among them encoded arrays whose
