@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
 
 #include "base/limits.h"
 #include "codegen/identifier_rules.h"
@@ -43,6 +42,7 @@ class MemberCollector {
     }
     const std::vector<const ComplexTypeDecl*> chain = ExtensionChain(type);
     const ContentDerivation& last = chain.back()->Content().Extension();
+    members_.reserve(MemberCount(chain));
     if (IsBuiltInBase(last)) {
       members_.push_back(MemberEntry{u"value", &context_.Type(last.baseNamespace, last.baseName), false});
     } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->Content().IsExtension()) {
@@ -55,6 +55,27 @@ class MemberCollector {
   }
 
  private:
+  static std::size_t ParticlesOf(const ModelGroup& group, const RecordList<AttributeDecl>& attributes) {
+    return group.FlattenElements().size() + group.FlattenAnys().size() + attributes.size();
+  }
+
+  // How many members Collect makes of an extension chain, so that the list is reserved
+  // once.
+  std::size_t MemberCount(const std::vector<const ComplexTypeDecl*>& chain) const {
+    std::size_t count = 0;
+    const ContentDerivation& last = chain.back()->Content().Extension();
+    if (IsBuiltInBase(last)) {
+      count = 1;
+    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->Content().IsExtension()) {
+      count = ParticlesOf(base->group, base->attributes);
+    }
+    for (const ComplexTypeDecl* link : chain) {
+      const ContentDerivation& extension = link->Content().Extension();
+      count += ParticlesOf(extension.group, extension.attributes);
+    }
+    return count;
+  }
+
   const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
     return context_.ComplexTypeNamed(extension.baseNamespace, extension.baseName);
   }
@@ -63,16 +84,18 @@ class MemberCollector {
   // extends a type already in the chain, which adds nothing more). Longer than
   // kMaxTypeChainLinks, it fails before any member is made.
   std::vector<const ComplexTypeDecl*> ExtensionChain(const ComplexTypeDecl& type) const {
+    // Chains are short: the chain itself tells which types it holds.
     std::vector<const ComplexTypeDecl*> chain{&type};
-    std::unordered_set<const ComplexTypeDecl*> expanded{&type};
     for (;;) {
       const ContentDerivation& extension = chain.back()->Content().Extension();
       if (IsBuiltInBase(extension)) return chain;
       const ComplexTypeDecl* base = BaseOf(extension);
-      if (base == nullptr || !base->Content().IsExtension() || expanded.count(base) != 0) return chain;
+      if (base == nullptr || !base->Content().IsExtension() ||
+          std::find(chain.begin(), chain.end(), base) != chain.end()) {
+        return chain;
+      }
       if (chain.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(parentName_);
       chain.push_back(base);
-      expanded.insert(base);
     }
   }
 
@@ -162,11 +185,13 @@ QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an
 // array, else an element whose anonymous type is a structure, else a nested structure.
+StructureCandidate ResolveComplexType(std::u16string name, const ComplexTypeDecl& type) {
+  const bool array = ComplexTypeBase(type).localName == kArrayTypeName;
+  return StructureCandidate{std::move(name), &type, !array, !array};
+}
+
 StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string name) {
-  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) {
-    const bool array = ComplexTypeBase(*type).localName == kArrayTypeName;
-    return StructureCandidate{std::move(name), type, !array, !array};
-  }
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(std::move(name), *type);
   if (const SchemaElementDecl* element = schema.FindElement(name)) {
     const ElementShapeResult shape = ElementShape(*element);
     const ComplexTypeDecl* type =
@@ -344,8 +369,18 @@ bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& comple
 const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {
   const auto [entry, added] = structures_.try_emplace(&schema);
   if (added) {
-    for (std::u16string& name : StructureTypeNames(schema)) {
-      entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
+    std::vector<std::u16string> names = StructureTypeNames(schema);
+    entry->second.reserve(names.size());
+    // The names begin with those of the schema's complex types, in the order of its map:
+    // each resolves to its own type, which the map gives without a look-up.
+    auto complexType = schema.complexTypes.begin();
+    for (std::u16string& name : names) {
+      if (complexType != schema.complexTypes.end()) {
+        entry->second.push_back(ResolveComplexType(std::move(name), *complexType->second));
+        ++complexType;
+      } else {
+        entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
+      }
     }
   }
   return entry->second;

@@ -51,7 +51,7 @@ struct GeneratedType {
 struct MemberEntry {
   std::u16string_view name;  // a view into the definitions, or a constant
   GeneratedType* type = nullptr;
-  bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+  bool repeated = false;   // maxOccurs "unbounded", or an element whose shape is an array
   bool plainName = false;  // IsPlainName(name)
 };
 

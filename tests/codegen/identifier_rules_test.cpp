@@ -245,10 +245,10 @@ TEST(IdentifierRulesTest, PlainNamesAreBareAndNeedNoEscape) {
     std::u16string_view name;
     bool plain;
   } cases[] = {
-      {u"", true},           {u"field0", true},     {u"A.b-c_D9", true},  {u"order line", false},
-      {u"caf\u00e9", false}, {u"a\"b", false},      {u"a~b", false},      {u"a/b", false},
-      {u"a:b", false},       {u"tab\there", false}, {u"x\u0100", false},  {u"@", false},
-      {u"[", false},         {u"`", false},         {u"{", false},        {u"name ", false},
+      {u"", true},           {u"field0", true},     {u"A.b-c_D9", true}, {u"order line", false},
+      {u"caf\u00e9", false}, {u"a\"b", false},      {u"a~b", false},     {u"a/b", false},
+      {u"a:b", false},       {u"tab\there", false}, {u"x\u0100", false}, {u"@", false},
+      {u"[", false},         {u"`", false},         {u"{", false},       {u"name ", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.name));
