@@ -3,10 +3,11 @@
 #include "codegen/generation_context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_set>
 
 #include "base/limits.h"
+#include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
 #include "codegen/writer_support.h"
 #include "schema/global_declaration.h"
@@ -35,11 +36,13 @@ class MemberCollector {
   void Collect(const ComplexTypeDecl& type) {
     if (!context_.DerivationChainWithinLimit(type)) RaiseComplexTypeNotDefined(parentName_);
     if (!type.Content().IsExtension()) {
+      members_.reserve(ParticleCount(type));
       AddParticles(type.group, type.attributes);
       return;
     }
     const std::vector<const ComplexTypeDecl*> chain = ExtensionChain(type);
     const ContentDerivation& last = chain.back()->Content().Extension();
+    members_.reserve(MemberCount(chain));
     if (IsBuiltInBase(last)) {
       members_.push_back(MemberEntry{u"value", &context_.Type(last.baseNamespace, last.baseName), false});
     } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->Content().IsExtension()) {
@@ -52,6 +55,27 @@ class MemberCollector {
   }
 
  private:
+  static std::size_t ParticlesOf(const ModelGroup& group, const RecordList<AttributeDecl>& attributes) {
+    return group.FlattenElements().size() + group.FlattenAnys().size() + attributes.size();
+  }
+
+  // How many members Collect makes of an extension chain, so that the list is reserved
+  // once.
+  std::size_t MemberCount(const std::vector<const ComplexTypeDecl*>& chain) const {
+    std::size_t count = 0;
+    const ContentDerivation& last = chain.back()->Content().Extension();
+    if (IsBuiltInBase(last)) {
+      count = 1;
+    } else if (const ComplexTypeDecl* base = BaseOf(last); base != nullptr && !base->Content().IsExtension()) {
+      count = ParticlesOf(base->group, base->attributes);
+    }
+    for (const ComplexTypeDecl* link : chain) {
+      const ContentDerivation& extension = link->Content().Extension();
+      count += ParticlesOf(extension.group, extension.attributes);
+    }
+    return count;
+  }
+
   const ComplexTypeDecl* BaseOf(const ContentDerivation& extension) const {
     return context_.ComplexTypeNamed(extension.baseNamespace, extension.baseName);
   }
@@ -60,16 +84,18 @@ class MemberCollector {
   // extends a type already in the chain, which adds nothing more). Longer than
   // kMaxTypeChainLinks, it fails before any member is made.
   std::vector<const ComplexTypeDecl*> ExtensionChain(const ComplexTypeDecl& type) const {
+    // Chains are short: the chain itself tells which types it holds.
     std::vector<const ComplexTypeDecl*> chain{&type};
-    std::unordered_set<const ComplexTypeDecl*> expanded{&type};
     for (;;) {
       const ContentDerivation& extension = chain.back()->Content().Extension();
       if (IsBuiltInBase(extension)) return chain;
       const ComplexTypeDecl* base = BaseOf(extension);
-      if (base == nullptr || !base->Content().IsExtension() || expanded.count(base) != 0) return chain;
+      if (base == nullptr || !base->Content().IsExtension() ||
+          std::find(chain.begin(), chain.end(), base) != chain.end()) {
+        return chain;
+      }
       if (chain.size() == kMaxTypeChainLinks) RaiseComplexTypeNotDefined(parentName_);
       chain.push_back(base);
-      expanded.insert(base);
     }
   }
 
@@ -119,16 +145,29 @@ class MemberCollector {
 
 namespace {
 
-// FNV-1a over the units.
-std::size_t HashUnits(std::u16string_view text, std::size_t hash) {
-  for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001B3u;
-  return hash;
-}
+// The first table of types holds this many slots; it doubles as it fills.
+constexpr std::size_t kInitialTypeSlots = 256;
 
-// What of a namespace goes into a type's hash: its length and its last units. A
-// description uses few namespaces, mostly long URIs that differ towards their end, and
-// types are told apart by their local names.
-constexpr std::size_t kNamespaceUnitsHashed = 6;
+// A hash of a type name: its local name whole, and of its namespace the length and the
+// last units. A description uses few namespaces, mostly long URIs that differ towards
+// their end, and types are told apart by their local names. Units are taken four at a
+// time.
+std::size_t HashName(std::u16string_view namespaceUri, std::u16string_view localName) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = (localName.size() << 16) ^ namespaceUri.size();
+  const auto mix = [&hash](const char16_t* units, std::size_t count) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, units, count * sizeof(char16_t));
+    hash = (hash ^ chunk) * kMultiplier;
+    hash ^= hash >> 29;
+  };
+  std::size_t at = 0;
+  for (; at + 4 <= localName.size(); at += 4) mix(localName.data() + at, 4);
+  if (at < localName.size()) mix(localName.data() + at, localName.size() - at);
+  const std::size_t tail = std::min<std::size_t>(namespaceUri.size(), 4);
+  mix(namespaceUri.data() + namespaceUri.size() - tail, tail);
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
 
 bool SameUnits(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
@@ -146,11 +185,13 @@ QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an
 // array, else an element whose anonymous type is a structure, else a nested structure.
+StructureCandidate ResolveComplexType(std::u16string name, const ComplexTypeDecl& type) {
+  const bool array = ComplexTypeBase(type).localName == kArrayTypeName;
+  return StructureCandidate{std::move(name), &type, !array, !array};
+}
+
 StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string name) {
-  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) {
-    const bool array = ComplexTypeBase(*type).localName == kArrayTypeName;
-    return StructureCandidate{std::move(name), type, !array, !array};
-  }
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(std::move(name), *type);
   if (const SchemaElementDecl* element = schema.FindElement(name)) {
     const ElementShapeResult shape = ElementShape(*element);
     const ComplexTypeDecl* type =
@@ -166,39 +207,58 @@ StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema,
 
 }  // namespace
 
-std::size_t GenerationContext::NameKeyHash::operator()(const NameKey& key) const {
-  const std::u16string_view namespaceUri = key.namespaceUri;
-  const std::size_t tail = std::min(namespaceUri.size(), kNamespaceUnitsHashed);
-  const std::size_t hash = HashUnits(namespaceUri.substr(namespaceUri.size() - tail),
-                                     HashUnits(key.localName, 0xCBF29CE484222325u) ^ namespaceUri.size());
-  return hash;
-}
-
-bool GenerationContext::NameKeyEqual::operator()(const NameKey& a, const NameKey& b) const {
-  return SameUnits(a.localName, b.localName) && SameUnits(a.namespaceUri, b.namespaceUri);
-}
-
 GenerationContext::GenerationContext(const WsdlDefinitions& definitions)
     : definitions_(definitions), schemas_(SchemasOf(definitions)) {}
 
 GenerationContext::~GenerationContext() = default;
 
 GeneratedType& GenerationContext::Type(std::u16string_view namespaceUri, std::u16string_view localName) {
-  if (const auto found = types_.find(NameKey{namespaceUri, localName}); found != types_.end()) return *found->second;
-  auto type = std::make_unique<GeneratedType>();
-  type->name = QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
-  GeneratedType& entry = *type;
-  types_.emplace(NameKey{entry.name.namespaceUri, entry.name.localName}, std::move(type));
+  const std::size_t hash = HashName(namespaceUri, localName);
+  if (typeSlots_.empty()) typeSlots_.resize(kInitialTypeSlots);
+  const std::size_t mask = typeSlots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; typeSlots_[at].type != nullptr; at = (at + 1) & mask) {
+    const TypeSlot& slot = typeSlots_[at];
+    if (slot.hash == hash && SameUnits(slot.type->name.localName, localName) &&
+        SameUnits(slot.type->name.namespaceUri, namespaceUri)) {
+      return *slot.type;
+    }
+  }
+  GeneratedType& entry = types_.emplace_back();
+  entry.name = QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
+  typeSlots_[at] = TypeSlot{hash, &entry};
+  if (types_.size() * 2 > typeSlots_.size()) GrowTypeTable();
   return entry;
+}
+
+void GenerationContext::GrowTypeTable() {
+  std::vector<TypeSlot> slots(typeSlots_.size() * 2);
+  const std::size_t mask = slots.size() - 1;
+  for (const TypeSlot& slot : typeSlots_) {
+    if (slot.type == nullptr) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].type != nullptr) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  typeSlots_ = std::move(slots);
 }
 
 std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view namespaceUri) {
   // Members mostly name types of a few namespaces: the last answers are kept.
-  NormalizedNamespaceEntry* entry = nullptr;
-  for (NormalizedNamespaceEntry& recent : recentNamespaces_) {
-    if (recent.used && SameUnits(namespaceUri, recent.given)) entry = &recent;
+  NormalizedNamespaceEntry* entry = &recentNamespaces_[lastRecentNamespace_];
+  if (!entry->used || !SameUnits(namespaceUri, entry->given)) {
+    entry = nullptr;
+    for (std::size_t index = 0; index < recentNamespaces_.size(); ++index) {
+      NormalizedNamespaceEntry& recent = recentNamespaces_[index];
+      if (recent.used && SameUnits(namespaceUri, recent.given)) {
+        entry = &recent;
+        lastRecentNamespace_ = index;
+        break;
+      }
+    }
   }
   if (entry == nullptr) {
+    lastRecentNamespace_ = nextRecentNamespace_;
     entry = &recentNamespaces_[nextRecentNamespace_];
     nextRecentNamespace_ = (nextRecentNamespace_ + 1) % recentNamespaces_.size();
     entry->given.assign(namespaceUri);
@@ -213,13 +273,14 @@ std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view n
 }
 
 const HostTypeShape& GenerationContext::HostShape(GeneratedType& type) {
-  if (!type.host) type.host = HostTypeShapeOf(definitions_, type.name);
+  if (!type.host) type.host = HostTypeShapeOf(definitions_, type.name, *this);
   return *type.host;
 }
 
 const GeneratedType& GenerationContext::Described(GeneratedType& type) {
   if (type.description) return type;
-  const UnwrappedType reduced = UnwrapElementOrFail(schemas_, type.name);
+  const UnwrappedType& reduced = Unwrapped(type);
+  if (reduced.tooLong) RaiseComplexTypeNotDefined(type.name.localName);
   Literal description;
   description.Append(PrefixIn(Prefixes(), reduced.type.namespaceUri)).Append(u':').Append(reduced.type.localName);
   // ClassifiesAsArray, through the complex base the generation keeps.
@@ -231,8 +292,25 @@ const GeneratedType& GenerationContext::Described(GeneratedType& type) {
   return type;
 }
 
+const GlobalDeclaration& GenerationContext::Declaration(GeneratedType& type) {
+  if (!type.declaration) type.declaration = ResolveGlobal(schemas_, type.name);
+  return *type.declaration;
+}
+
+const UnwrappedType& GenerationContext::Unwrapped(GeneratedType& type) {
+  if (type.unwrapped) return *type.unwrapped;
+  // The walk starts from the element of the name (with kComplexTypeOrElement, which
+  // finds it exactly when the full lookup does); without one the name stands for itself.
+  if (Declaration(type).kind == GlobalKind::Element) {
+    type.unwrapped = UnwrapElement(schemas_, type.name);
+  } else {
+    type.unwrapped = UnwrappedType{type.name};
+  }
+  return *type.unwrapped;
+}
+
 const TypeLookup& GenerationContext::ComplexBase(GeneratedType& type) {
-  if (!type.complexBase) type.complexBase = ComplexBaseTypeOf(schemas_, type.name);
+  if (!type.complexBase) type.complexBase = ComplexBaseOfDeclaration(Declaration(type), type.name);
   return *type.complexBase;
 }
 
@@ -243,15 +321,36 @@ bool GenerationContext::IsEmptyComplex(GeneratedType& type) {
 
 const std::u16string& GenerationContext::Alias(GeneratedType& type, bool isArray) {
   std::optional<std::u16string>& alias = type.alias[isArray ? 1 : 0];
-  if (!alias) alias = AliasType(definitions_, Prefixes(), type.name, isArray);
+  if (!alias) alias = AliasType(definitions_, Prefixes(), type.name, isArray, *this);
   return *alias;
+}
+
+const UnwrappedType& GenerationContext::Unwrapped(const QualifiedName& type) {
+  return Unwrapped(Type(type.namespaceUri, type.localName));
+}
+
+const TypeLookup& GenerationContext::ComplexBase(const QualifiedName& type) {
+  return ComplexBase(Type(type.namespaceUri, type.localName));
+}
+
+bool GenerationContext::IsSimple(const QualifiedName& type) {
+  // IsSimpleType looks past elements: behind an element of the name, the schema the
+  // full lookup chose is asked for the simple type.
+  const GlobalDeclaration& found = Declaration(Type(type.namespaceUri, type.localName));
+  switch (found.kind) {
+    case GlobalKind::SimpleType: return true;
+    case GlobalKind::Element: return found.schema->FindSimpleType(type.localName) != nullptr;
+    case GlobalKind::ComplexType:
+    case GlobalKind::None: break;
+  }
+  return false;
 }
 
 const ComplexTypeDecl* GenerationContext::ComplexTypeNamed(std::u16string_view namespaceUri,
                                                            std::u16string_view localName) {
-  GeneratedType& type = Type(namespaceUri, localName);
-  if (!type.complexType) type.complexType = ResolveGlobal(schemas_, type.name, kComplexTypeOnly).complexType;
-  return *type.complexType;
+  // kComplexTypeOnly chooses the schema as the full lookup does, and a complex type comes
+  // first in both.
+  return Declaration(Type(namespaceUri, localName)).complexType;
 }
 
 bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& complexType) {
@@ -270,8 +369,18 @@ bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& comple
 const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {
   const auto [entry, added] = structures_.try_emplace(&schema);
   if (added) {
-    for (std::u16string& name : StructureTypeNames(schema)) {
-      entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
+    std::vector<std::u16string> names = StructureTypeNames(schema);
+    entry->second.reserve(names.size());
+    // The names begin with those of the schema's complex types, in the order of its map:
+    // each resolves to its own type, which the map gives without a look-up.
+    auto complexType = schema.complexTypes.begin();
+    for (std::u16string& name : names) {
+      if (complexType != schema.complexTypes.end()) {
+        entry->second.push_back(ResolveComplexType(std::move(name), *complexType->second));
+        ++complexType;
+      } else {
+        entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
+      }
     }
   }
   return entry->second;
@@ -285,6 +394,7 @@ const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl
   }
   std::vector<MemberEntry> members;
   MemberCollector(*this, parentName, members).Collect(complexType);
+  for (MemberEntry& member : members) member.plainName = IsPlainName(member.name);
   lists.emplace_back(std::u16string(parentName), std::move(members));
   return lists.back().second;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@
 
 #include "codegen/host_types.h"
 #include "codegen/source_text.h"
+#include "codegen/type_resolver.h"
 #include "schema/complex_type_decl.h"
+#include "schema/global_declaration.h"
 #include "wsdl/wsdl_definitions.h"
 #include "xml/qualified_name.h"
 
@@ -33,20 +36,23 @@ struct GeneratedType {
   // reduces to, with the array annotation when it is an array; escaped for a literal.
   std::optional<Literal> description;
   bool describedAsArray = false;
-  // ComplexBaseTypeOf and IsEmptyComplexType of the type.
+  // What ResolveGlobal (every kind) finds for the name; the other lookups of the name
+  // that choose the schema the same way are read from it.
+  std::optional<GlobalDeclaration> declaration;
+  // UnwrapElement, ComplexBaseTypeOf and IsEmptyComplexType of the type.
+  std::optional<UnwrappedType> unwrapped;
   std::optional<TypeLookup> complexBase;
   std::optional<bool> emptyComplexType;
   // AliasType of the type, with isArray false and true.
   std::array<std::optional<std::u16string>, 2> alias;
-  // The global complex type of the name (ResolveGlobal with kComplexTypeOnly).
-  std::optional<const ComplexTypeDecl*> complexType;
 };
 
 // A member of a structure as a generation keeps it.
 struct MemberEntry {
   std::u16string_view name;  // a view into the definitions, or a constant
   GeneratedType* type = nullptr;
-  bool repeated = false;  // maxOccurs "unbounded", or an element whose shape is an array
+  bool repeated = false;   // maxOccurs "unbounded", or an element whose shape is an array
+  bool plainName = false;  // IsPlainName(name)
 };
 
 // A structure name of a schema (StructureTypeNames) and how it resolves.
@@ -57,14 +63,16 @@ struct StructureCandidate {
   bool describe = false;                  // metadata lines are written
 };
 
-class GenerationContext {
+// The type questions of host declarations and alias texts are answered from the types'
+// entries (see TypeResolver).
+class GenerationContext final : public TypeResolver {
  public:
   // The definitions must hold their type prefixes (BuildTypePrefixMap) already; they must
   // not change while the context lives.
   explicit GenerationContext(const WsdlDefinitions& definitions);
   GenerationContext(const GenerationContext&) = delete;
   GenerationContext& operator=(const GenerationContext&) = delete;
-  ~GenerationContext();
+  ~GenerationContext() override;
 
   const WsdlDefinitions& Definitions() const { return definitions_; }
   const SchemaSet& Schemas() const { return schemas_; }
@@ -83,11 +91,20 @@ class GenerationContext {
   // The type with its description worked out; its faults pass.
   const GeneratedType& Described(GeneratedType& type);
 
-  // ComplexBaseTypeOf, IsEmptyComplexType and AliasType (with the context's prefixes) of
-  // the type, each worked out on first use; faults pass.
+  // ResolveGlobal of the type's name with every kind, worked out on first use.
+  const GlobalDeclaration& Declaration(GeneratedType& type);
+
+  // UnwrapElement, ComplexBaseTypeOf, IsEmptyComplexType and AliasType (with the
+  // context's prefixes) of the type, each worked out on first use; faults pass.
+  const UnwrappedType& Unwrapped(GeneratedType& type);
   const TypeLookup& ComplexBase(GeneratedType& type);
   bool IsEmptyComplex(GeneratedType& type);
   const std::u16string& Alias(GeneratedType& type, bool isArray);
+
+  // TypeResolver, through the entry of each name.
+  const UnwrappedType& Unwrapped(const QualifiedName& type) override;
+  const TypeLookup& ComplexBase(const QualifiedName& type) override;
+  bool IsSimple(const QualifiedName& type) override;
 
   // The global complex type of a name, as ResolveGlobal finds it with kComplexTypeOnly;
   // null when there is none. Bases are few and every structure that derives from one
@@ -107,24 +124,25 @@ class GenerationContext {
   const std::vector<MemberEntry>& Members(const ComplexTypeDecl& complexType, std::u16string_view parentName);
 
  private:
-  struct NameKey {
-    std::u16string_view namespaceUri;
-    std::u16string_view localName;
-  };
-  struct NameKeyHash {
-    std::size_t operator()(const NameKey& key) const;
-  };
-  struct NameKeyEqual {
-    bool operator()(const NameKey& a, const NameKey& b) const;
+  // A slot of the type table: the hash of the entry's name and the entry; null when free.
+  struct TypeSlot {
+    std::size_t hash = 0;
+    GeneratedType* type = nullptr;
   };
   // The members of one complex type under each parent name it was asked with.
-  // A deque, so that adding a list moves none of those handed out.
-  using MemberLists = std::deque<std::pair<std::u16string, std::vector<MemberEntry>>>;
+  // A list, so that adding a list moves none of those handed out.
+  using MemberLists = std::list<std::pair<std::u16string, std::vector<MemberEntry>>>;
+
+  void GrowTypeTable();
 
   const WsdlDefinitions& definitions_;
   const SchemaSet& schemas_;
-  // The keys view the names their entries hold.
-  std::unordered_map<NameKey, std::unique_ptr<GeneratedType>, NameKeyHash, NameKeyEqual> types_;
+  // Every type met, in a deque so that entries stay where they are.
+  std::deque<GeneratedType> types_;
+  // The type table, open addressing with linear probing: a power of two slots, at most
+  // half of them taken. Every member of every structure looks its type up here, and a
+  // table of this kind answers with one hash and mostly one comparison.
+  std::vector<TypeSlot> typeSlots_;
   // The namespaces normalised last, each with the schema whose target namespace it
   // becomes (null when it stays as it is); replaced in turn.
   struct NormalizedNamespaceEntry {
@@ -134,6 +152,7 @@ class GenerationContext {
   };
   std::array<NormalizedNamespaceEntry, 4> recentNamespaces_;
   std::size_t nextRecentNamespace_ = 0;
+  std::size_t lastRecentNamespace_ = 0;  // the entry that answered last, asked first
   std::unordered_map<const ComplexTypeDecl*, MemberLists> members_;
   std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
 };

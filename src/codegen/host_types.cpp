@@ -119,26 +119,31 @@ HostTypeShape Undefined() {
 // instead of recursing without end.
 class ShapeBuilder {
  public:
-  explicit ShapeBuilder(const WsdlDefinitions& definitions)
-      : definitions_(definitions), schemas_(definitions.Types().Schemas()) {}
+  ShapeBuilder(const WsdlDefinitions& definitions, TypeResolver& resolver)
+      : definitions_(definitions), schemas_(definitions.Types().Schemas()), resolver_(resolver) {}
 
   HostTypeShape Build(const QualifiedName& type) {
     // A part without a type is a string.
-    const QualifiedName given = type.localName.empty() ? QualifiedName{std::u16string(ns::kXsd2001), u"string"} : type;
+    if (type.localName.empty()) return BuildGiven(QualifiedName{std::u16string(ns::kXsd2001), u"string"});
+    return BuildGiven(type);
+  }
 
-    const QualifiedName named = UnwrapElementOrFail(schemas_, given).type;
+ private:
+  HostTypeShape BuildGiven(const QualifiedName& given) {
+    // The resolver's answers are read before its next question of the same kind.
+    const QualifiedName& named = UnwrapElementOrFail(resolver_, given).type;
     if (IsBuiltInNamespace(named.namespaceUri)) {
       const std::u16string* hostType = HostTypeOf(named.localName);
       if (hostType == nullptr) RaiseUnsupportedName(given.localName);
       return Declared(*hostType);
     }
 
-    const TypeLookup classified = ComplexBaseTypeOf(schemas_, named);
+    const TypeLookup& classified = resolver_.ComplexBase(named);
     if (!classified.found) return Undefined();
     const QualifiedName& kind = classified.type;
 
     if (IsSoapOrShape(kind.namespaceUri)) {
-      if (kind.localName == kArrayTypeName) return EncodedArray(named);
+      if (kind.localName == kArrayTypeName) return EncodedArray(QualifiedName(named));
       if (kind.localName == kStructTypeName) return Declared(StructureTypeName(definitions_, named));
       RaiseComplexTypeNotDefined(named.localName);
     }
@@ -146,11 +151,10 @@ class ShapeBuilder {
       const std::u16string* hostType = HostTypeOf(kind.localName);
       return Declared(hostType != nullptr ? *hostType : kind.localName);
     }
-    if (IsSimpleType(schemas_, kind)) return Declared(SimpleTypeBaseName(given, kind));
+    if (resolver_.IsSimple(kind)) return Declared(SimpleTypeBaseName(given, kind));
     return Declared(StructureTypeName(definitions_, named));
   }
 
- private:
   // The item's declaration without a name and a blank, then "[ ]" after the identifier.
   // Arrays of arrays recurse once per level, so a chain of more than kMaxTypeChainLinks
   // arrays fails like one that comes back to itself, naming the outermost array.
@@ -185,6 +189,7 @@ class ShapeBuilder {
 
   const WsdlDefinitions& definitions_;
   const SchemaSet& schemas_;
+  TypeResolver& resolver_;
   std::vector<QualifiedName> arrays_;
 };
 
@@ -196,6 +201,12 @@ void RaiseComplexTypeNotDefined(std::u16string_view typeName) {
 
 UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type) {
   UnwrappedType unwrapped = UnwrapElement(schemas, type);
+  if (unwrapped.tooLong) RaiseComplexTypeNotDefined(type.localName);
+  return unwrapped;
+}
+
+const UnwrappedType& UnwrapElementOrFail(TypeResolver& resolver, const QualifiedName& type) {
+  const UnwrappedType& unwrapped = resolver.Unwrapped(type);
   if (unwrapped.tooLong) RaiseComplexTypeNotDefined(type.localName);
   return unwrapped;
 }
@@ -222,7 +233,12 @@ std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_v
 }
 
 HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type) {
-  return ShapeBuilder(definitions).Build(type);
+  DirectTypeResolver resolver(definitions.Types().Schemas());
+  return HostTypeShapeOf(definitions, type, resolver);
+}
+
+HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type, TypeResolver& resolver) {
+  return ShapeBuilder(definitions, resolver).Build(type);
 }
 
 void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
@@ -232,6 +248,18 @@ void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std
   const std::size_t identifier = text.size();
   AppendSafeIdentifier(text, itemName);
   if (!IsBareName(std::u16string_view(text).substr(identifier))) RaiseUnsupportedName(text.substr(identifier));
+  if (shape.encodedArray) {
+    text.append(kEncodedArraySuffix);
+  } else if (isArray) {
+    text.append(kArraySuffix);
+  }
+}
+
+void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                                bool isArray) {
+  if (shape.undefined) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
+  text.append(shape.head);
+  AppendSafeIdentifier(text, itemName);
   if (shape.encodedArray) {
     text.append(kEncodedArraySuffix);
   } else if (isArray) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/type_resolver.h"
 #include "schema/type_queries.h"
 #include "xml/qualified_name.h"
 
@@ -41,6 +42,9 @@ std::u16string NormalizeTypeNamespace(const SchemaSet& schemas, std::u16string_v
 // above, naming the name the walk started from.
 UnwrappedType UnwrapElementOrFail(const SchemaSet& schemas, const QualifiedName& type);
 
+// The same through a resolver; the answer is the resolver's (see TypeResolver::Unwrapped).
+const UnwrappedType& UnwrapElementOrFail(TypeResolver& resolver, const QualifiedName& type);
+
 // What the host declaration of a type is made of, whatever item it declares: the text in
 // front of the identifier and the kind of suffix after it. A generation works it out once
 // per type and composes each declaration from it.
@@ -56,11 +60,18 @@ struct HostTypeShape {
 // the type alone, in the order HostDeclaration raises them.
 HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type);
 
+// The same, with the type questions answered by the resolver.
+HostTypeShape HostTypeShapeOf(const WsdlDefinitions& definitions, const QualifiedName& type, TypeResolver& resolver);
+
 // Appends the declaration of itemName with the shape: the head, the safe identifier of
 // itemName, and the suffix. Throws the faults that depend on the item: an undefined type,
 // an identifier that is no bare name.
 void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
                            bool isArray);
+
+// AppendHostDeclaration of an item whose name IsPlainName, which needs no check.
+void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
+                                bool isArray);
 
 // The host declaration: host type, a blank, the safe identifier of itemName, and "[]"
 // when isArray. Throws ZRWebServicesDescFault ("Unsupported data type", "SOAP-ENC:Server",

@@ -38,8 +38,15 @@ bool IsEven(char16_t unit) { return (unit & 1u) == 0; }
 // The lower-case form of one code unit, independent of the process locale: ASCII, the
 // Latin-1 letters, the Greek and Coptic block and the Cyrillic blocks (U+0400-U+052F).
 // Every other unit, titlecase and special forms included, stays as it is.
-char16_t LowerCaseUnit(char16_t unit) {
+char16_t LowerCaseBeyondAscii(char16_t unit);
+
+// Inline for ASCII, which nearly every name is made of.
+inline char16_t LowerCaseUnit(char16_t unit) {
   if (unit < 0x80) return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 0x20) : unit;
+  return LowerCaseBeyondAscii(unit);
+}
+
+char16_t LowerCaseBeyondAscii(char16_t unit) {
   // Latin-1: À-Þ except the multiplication sign.
   if (unit >= 0x00C0 && unit <= 0x00DE && unit != 0x00D7) return static_cast<char16_t>(unit + 0x20);
   if (unit < 0x0370) return unit;
@@ -153,9 +160,27 @@ bool IsBareName(std::u16string_view name) {
   // XML Schema collapses the white space of a name, and descriptions do end names with
   // blanks. A blank at the end only ends the word where the generator ends it anyway;
   // anywhere else it would split the word, so it is no name character there.
-  const std::size_t end = name.find_last_not_of(u' ');
-  const std::u16string_view word = end == std::u16string_view::npos ? std::u16string_view() : name.substr(0, end + 1);
-  return std::all_of(word.begin(), word.end(), IsNcNameChar);
+  std::size_t end = name.size();
+  while (end != 0 && name[end - 1] == u' ') --end;
+  for (std::size_t at = 0; at < end; ++at) {
+    if (!IsNcNameChar(name[at])) return false;
+  }
+  return true;
+}
+
+bool IsPlainName(std::u16string_view name) {
+  // One table look-up per unit.
+  static constexpr std::array<bool, 128> kPlain = [] {
+    std::array<bool, 128> plain{};
+    for (char16_t unit = u'a'; unit <= u'z'; ++unit) plain[unit] = true;
+    for (char16_t unit = u'A'; unit <= u'Z'; ++unit) plain[unit] = true;
+    for (char16_t unit = u'0'; unit <= u'9'; ++unit) plain[unit] = true;
+    plain[u'_'] = plain[u'-'] = plain[u'.'] = true;
+    return plain;
+  }();
+  bool plain = true;
+  for (const char16_t unit : name) plain &= unit < kPlain.size() && kPlain[unit];
+  return plain;
 }
 
 const std::u16string& CheckBareName(const std::u16string& name) {

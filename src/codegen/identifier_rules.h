@@ -58,6 +58,12 @@ std::u16string AliasSoapAction(std::u16string_view soapAction);
 // write code into the proxy.
 bool IsBareName(std::u16string_view name);
 
+// Whether the name is made of ASCII letters, digits, '_', '-' and '.' only, as nearly
+// every name of a description is: such a name is a bare name, stays one with the
+// reserved prefix in front, and needs no escape inside a literal, so the writers skip
+// those checks for it.
+bool IsPlainName(std::u16string_view name);
+
 // A name written outside a literal (identifier, type name, prefix, structure, proxy,
 // operation, parameter, member or enumeration name) must be a bare name; otherwise
 // generation fails with an "Unsupported data type" fault naming it. Returns the name.

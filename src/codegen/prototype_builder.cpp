@@ -61,7 +61,9 @@ bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16
   if (!kind.found) return false;
   if (kind.type.localName == kArrayTypeName) return true;
   if (kind.type.localName != kStructTypeName) return false;
-  const WrapperMemberResult member = WrapperMember(generation.Schemas(), partName, written->name);
+  // The element the name resolves to, as WrapperMember finds it.
+  const SchemaElementDecl* element = generation.Declaration(*written).element;
+  const WrapperMemberResult member = WrapperMemberOf(element, partName);
   return member.found && member.isArray;
 }
 
@@ -84,15 +86,15 @@ std::u16string ElementNameSuffix(const UriPrefixMap& prefixes, const QualifiedNa
 
 // The alias type text and the namespace whose prefix goes in front of it.
 QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
-                            bool isArray) {
+                            bool isArray, TypeResolver& resolver) {
   const SchemaSet& schemas = SchemasOf(definitions);
-  const UnwrappedType reduced = UnwrapElementOrFail(schemas, type);
+  const UnwrappedType& reduced = UnwrapElementOrFail(resolver, type);
   if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
     QualifiedName text = reduced.type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, reduced.type));
     return text;
   }
-  const TypeLookup kind = ComplexBaseTypeOf(schemas, type);
+  const TypeLookup& kind = resolver.ComplexBase(type);
   if (!IsSoapOrShape(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
     QualifiedName text = type;
     if (isArray) text.localName.append(ElementNameSuffix(prefixes, type));
@@ -156,7 +158,13 @@ std::u16string ArrayAnnotation(const WsdlDefinitions& definitions, const UriPref
 
 std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
                          bool isArray) {
-  const QualifiedName text = AliasTypeText(definitions, prefixes, type, isArray);
+  DirectTypeResolver resolver(SchemasOf(definitions));
+  return AliasType(definitions, prefixes, type, isArray, resolver);
+}
+
+std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
+                         bool isArray, TypeResolver& resolver) {
+  const QualifiedName text = AliasTypeText(definitions, prefixes, type, isArray, resolver);
   std::u16string alias = PrefixIn(prefixes, text.namespaceUri);
   alias.append(u":").append(text.localName);
   return alias;

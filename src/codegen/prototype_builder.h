@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "codegen/type_resolver.h"
 #include "wsdl/wsdl_definitions.h"
 #include "xml/qualified_name.h"
 
@@ -94,6 +95,10 @@ class ParameterCollector {
 // type text with array annotations.
 std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
                          bool isArray);
+
+// The same, with the type questions answered by the resolver.
+std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
+                         bool isArray, TypeResolver& resolver);
 
 // The array annotation of a type that classifies as an array: one "[SoapElementName=...]"
 // or "[ElementName=...]" per dimension.

@@ -31,7 +31,7 @@ std::u16string EscapeLiteralText(std::u16string_view text) {
 void AppendEscapedLiteralText(std::u16string& escaped, std::u16string_view text) {
   // Most document text needs no escape: it goes in as one run.
   const auto first = std::find_if(text.begin(), text.end(), NeedsEscape);
-  escaped.append(text.begin(), first);
+  escaped.append(text.data(), static_cast<std::size_t>(first - text.begin()));
   for (auto at = first; at != text.end(); ++at) {
     const char16_t unit = *at;
     switch (unit) {
@@ -53,11 +53,7 @@ Literal& Literal::Append(std::u16string_view text) {
   return *this;
 }
 
-Literal& Literal::Append(char16_t unit) {
-  if (NeedsEscape(unit)) return Append(std::u16string_view(&unit, 1));
-  escaped_.push_back(unit);
-  return *this;
-}
+Literal& Literal::AppendEscapedUnit(char16_t unit) { return Append(std::u16string_view(&unit, 1)); }
 
 Literal& Literal::AppendSingleQuoted(std::u16string_view text) {
   escaped_.push_back(kSingleQuote);

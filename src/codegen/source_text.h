@@ -26,7 +26,17 @@ class Literal {
   // Document text, escaped by EscapeLiteralText.
   Literal& Append(std::u16string_view text);
   // One unit of text, escaped the same way.
-  Literal& Append(char16_t unit);
+  Literal& Append(char16_t unit) {
+    if (NeedsEscape(unit)) return AppendEscapedUnit(unit);
+    escaped_.push_back(unit);
+    return *this;
+  }
+
+  // Text that needs no escape (see IsPlainName), as it is.
+  Literal& AppendPlain(std::u16string_view text) {
+    escaped_.append(text);
+    return *this;
+  }
 
   // The content of another literal, escaped already.
   Literal& Append(const Literal& other) {
@@ -48,6 +58,13 @@ class Literal {
   void Clear() { escaped_.clear(); }
 
  private:
+  static bool NeedsEscape(char16_t unit) {
+    // Most units are above the double quote: one comparison tells them apart.
+    if (unit > u'"') return unit == u'~';
+    return unit == u'"' || unit == u'\r' || unit == u'\n' || unit == u'\t';
+  }
+  Literal& AppendEscapedUnit(char16_t unit);
+
   std::u16string escaped_;
 };
 
@@ -95,6 +112,9 @@ class SourceText {
   // `string name = "value"`, the value being document text.
   SourceText& StringVariable(std::u16string_view name, std::u16string_view value);
   SourceText& StringVariable(std::u16string_view name, const Literal& value);
+
+  // Room for this many more units, so that a text whose size is foreseen grows once.
+  void Reserve(std::size_t units) { text_.reserve(text_.size() + units); }
 
   // The text written so far; the builder is left empty.
   std::u16string Take();

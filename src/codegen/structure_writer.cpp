@@ -19,6 +19,11 @@ namespace kx::codegen {
 
 namespace {
 
+// What a structure source holds besides its name and members, and what one member line
+// mostly takes, in units: the source is reserved once with room for all of it.
+constexpr std::size_t kStructureSourceUnits = 64;
+constexpr std::size_t kMemberLineUnits = 40;
+
 // P "__" N, the prefix and the name checked for use outside literals.
 std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
   CheckBareName(prefix);
@@ -32,7 +37,12 @@ void AppendMemberDescription(GenerationContext& context, const MemberEntry& memb
   const GeneratedType& type = context.Described(*member.type);
   text.Append(*type.description);
   if (!type.describedAsArray && member.repeated) text.Append(u"[XMLElementName]");
-  text.Append(u' ').Append(member.name);
+  text.Append(u' ');
+  if (member.plainName) {
+    text.AppendPlain(member.name);
+  } else {
+    text.Append(member.name);
+  }
 }
 
 // "kind=enumeration,base=P:B,value=(...)": each value quoted when the base is one of the
@@ -84,16 +94,27 @@ std::u16string WriteStructureSource(GenerationContext& context, const ComplexTyp
   std::u16string name(structureName);
   FlattenSeparators(name);
   CheckBareName(name);
+  const std::vector<MemberEntry>& members = context.Members(complexType, parentName);
   SourceText source;
+  source.Reserve(kStructureSourceUnits + 2 * name.size() + members.size() * kMemberLineUnits);
   source.Line(kExportHeader, name, kStructureSuffix);
   source.Line(u"global type ", name, u" from structure");
   {
-    const SourceText::IndentedBlock members(source);
-    for (const MemberEntry& member : context.Members(complexType, parentName)) {
+    const SourceText::IndentedBlock block(source);
+    for (const MemberEntry& member : members) {
       declaration.clear();
-      AppendHostDeclaration(declaration, context.HostShape(*member.type), member.name, false);
-      if (member.repeated) declaration.append(u"[]");
-      source.Line(CheckDeclaration(declaration));
+      const HostTypeShape& shape = context.HostShape(*member.type);
+      if (member.plainName) {
+        // The head was checked when the shape was made, and the name is plain: nothing
+        // in the declaration can end a literal or a line.
+        AppendPlainHostDeclaration(declaration, shape, member.name, false);
+        if (member.repeated) declaration.append(u"[]");
+      } else {
+        AppendHostDeclaration(declaration, shape, member.name, false);
+        if (member.repeated) declaration.append(u"[]");
+        CheckDeclaration(declaration);
+      }
+      source.Line(declaration);
     }
   }
   source.Line(u"end type");

@@ -120,8 +120,11 @@ std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, Qualifi
 }
 
 TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type) {
+  return ComplexBaseOfDeclaration(ResolveGlobal(schemas, type), type);
+}
+
+TypeLookup ComplexBaseOfDeclaration(const GlobalDeclaration& found, QualifiedNameView type) {
   TypeLookup result{false, type.ToName()};
-  const GlobalDeclaration found = ResolveGlobal(schemas, type);
   result.found = found.schema != nullptr;
   switch (found.kind) {
     case GlobalKind::ComplexType: result.type = ComplexTypeBase(*found.complexType); break;
@@ -210,7 +213,10 @@ bool IsSimpleType(const SchemaSet& schemas, QualifiedNameView type) {
 WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
                                   QualifiedNameView elementName) {
   // Only elements wrap members; a complex type of that name hides the element.
-  const SchemaElementDecl* element = ResolveGlobal(schemas, elementName, kComplexTypeOrElement).element;
+  return WrapperMemberOf(ResolveGlobal(schemas, elementName, kComplexTypeOrElement).element, memberName);
+}
+
+WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16string_view memberName) {
   if (element == nullptr || !element->typeName.empty()) return {};
   const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
   if (wrapper == nullptr) return {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "schema/complex_type_decl.h"
+#include "schema/global_declaration.h"
 #include "schema/schema_record.h"
 #include "schema/schema_set.h"
 #include "xml/qualified_name.h"
@@ -59,6 +60,10 @@ std::optional<QualifiedName> HeaderElementType(const SchemaSet& schemas, Qualifi
 // itself and stays so for a name nothing declares; found is false only without a schema.
 TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type);
 
+// ComplexBaseTypeOf of a type whose name ResolveGlobal (every kind, the default lookup)
+// resolved to found; for callers that keep the resolution.
+TypeLookup ComplexBaseOfDeclaration(const GlobalDeclaration& found, QualifiedNameView type);
+
 // The item type of an array type or array element.
 std::optional<QualifiedName> ArrayItemType(const SchemaSet& schemas, QualifiedNameView array);
 
@@ -78,6 +83,10 @@ bool IsSimpleType(const SchemaSet& schemas, QualifiedNameView type);
 // elements, then wildcards, then attributes.
 WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view memberName,
                                   QualifiedNameView elementName);
+
+// WrapperMember in the element the name resolved to with kComplexTypeOrElement (null when
+// it resolved to none).
+WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16string_view memberName);
 
 // A complex type (or a global element's anonymous one) with no particles, attributes,
 // array type reference or extension at all.

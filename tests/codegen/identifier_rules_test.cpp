@@ -234,3 +234,31 @@ TEST(IdentifierRulesTest, CheckBareNameAcceptsOnlyCharactersOfXmlNames) {
 
 }  // namespace
 }  // namespace kx::codegen
+
+namespace kx::codegen {
+namespace {
+
+// A plain name skips the bare-name check and the literal escape, so each plain name must
+// pass both unchanged, and the units just outside the plain set must not count as plain.
+TEST(IdentifierRulesTest, PlainNamesAreBareAndNeedNoEscape) {
+  const struct {
+    std::u16string_view name;
+    bool plain;
+  } cases[] = {
+      {u"", true},           {u"field0", true},     {u"A.b-c_D9", true}, {u"order line", false},
+      {u"caf\u00e9", false}, {u"a\"b", false},      {u"a~b", false},     {u"a/b", false},
+      {u"a:b", false},       {u"tab\there", false}, {u"x\u0100", false}, {u"@", false},
+      {u"[", false},         {u"`", false},         {u"{", false},       {u"name ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.name));
+    EXPECT_EQ(IsPlainName(c.name), c.plain);
+    if (c.plain) {
+      EXPECT_TRUE(IsBareName(c.name));
+      EXPECT_TRUE(IsBareName(SafeIdentifier(c.name)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kx::codegen
