@@ -104,7 +104,7 @@ class MemberCollector {
   GeneratedType& ElementType(const LocalElementDecl& element) {
     if (element.isRef) return context_.Type(context_.NormalizedNamespace(element.GetNamespace()), element.name);
     if (!element.typeName.empty()) {
-      return context_.Type(context_.NormalizedNamespace(element.typeNamespace), element.typeName);
+      return context_.Type(context_.NormalizedHeldNamespace(element.typeNamespace.Text()), element.typeName);
     }
     const QualifiedName type = LocalElementType(element, parentName_);
     return context_.Type(context_.NormalizedNamespace(type.namespaceUri), type.localName);
@@ -148,29 +148,51 @@ namespace {
 // The first table of types holds this many slots; it doubles as it fills.
 constexpr std::size_t kInitialTypeSlots = 256;
 
+// Four units as one number, the first in the lowest bits.
+std::uint64_t LoadUnits(const char16_t* units) {
+  std::uint64_t packed = 0;
+  std::memcpy(&packed, units, sizeof packed);
+  return packed;
+}
+
+// The last four units of a text as one number; a shorter text whole, read unit by unit.
+std::uint64_t LastUnits(std::u16string_view text) {
+  if (text.size() >= 4) return LoadUnits(text.data() + text.size() - 4);
+  std::uint64_t packed = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) packed |= static_cast<std::uint64_t>(text[at]) << (16 * at);
+  return packed;
+}
+
 // A hash of a type name: its local name whole, and of its namespace the length and the
 // last units. A description uses few namespaces, mostly long URIs that differ towards
 // their end, and types are told apart by their local names. Units are taken four at a
-// time.
+// time, the last four of the local name overlapping those before when its length is no
+// multiple of four.
 std::size_t HashName(std::u16string_view namespaceUri, std::u16string_view localName) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = (localName.size() << 16) ^ namespaceUri.size();
-  const auto mix = [&hash](const char16_t* units, std::size_t count) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, units, count * sizeof(char16_t));
+  const auto mix = [&hash](std::uint64_t chunk) {
     hash = (hash ^ chunk) * kMultiplier;
     hash ^= hash >> 29;
   };
-  std::size_t at = 0;
-  for (; at + 4 <= localName.size(); at += 4) mix(localName.data() + at, 4);
-  if (at < localName.size()) mix(localName.data() + at, localName.size() - at);
-  const std::size_t tail = std::min<std::size_t>(namespaceUri.size(), 4);
-  mix(namespaceUri.data() + namespaceUri.size() - tail, tail);
+  for (std::size_t at = 0; at + 4 < localName.size(); at += 4) mix(LoadUnits(localName.data() + at));
+  mix(LastUnits(localName));
+  mix(LastUnits(namespaceUri));
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
+// Names are short: below this many units they are compared unit by unit in place rather
+// than through a call.
+constexpr std::size_t kShortCompareUnits = 16;
+
 bool SameUnits(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  if (a.size() != b.size()) return false;
+  if (a.data() == b.data() || a.empty()) return true;
+  if (a.size() >= kShortCompareUnits) return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  for (std::size_t at = 0; at < a.size(); ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
 }
 
 // The base a complex type derives from, as DerivationChainWithinLimit follows it: its
@@ -270,6 +292,18 @@ std::u16string_view GenerationContext::NormalizedNamespace(std::u16string_view n
     }
   }
   return entry->schema == nullptr ? namespaceUri : std::u16string_view(entry->schema->targetNamespace);
+}
+
+std::u16string_view GenerationContext::NormalizedHeldNamespace(const std::u16string& heldNamespace) {
+  for (const HeldNamespaceEntry& entry : heldNamespaces_) {
+    if (entry.held == &heldNamespace) return entry.normalized;
+  }
+  // The answer is a view of the held text or of a schema's target namespace, both of
+  // which live as long as the definitions.
+  HeldNamespaceEntry& entry = heldNamespaces_[nextHeldNamespace_];
+  nextHeldNamespace_ = (nextHeldNamespace_ + 1) % heldNamespaces_.size();
+  entry = HeldNamespaceEntry{&heldNamespace, NormalizedNamespace(heldNamespace)};
+  return entry.normalized;
 }
 
 const HostTypeShape& GenerationContext::HostShape(GeneratedType& type) {

@@ -85,6 +85,10 @@ class GenerationContext final : public TypeResolver {
   // target namespace.
   std::u16string_view NormalizedNamespace(std::u16string_view namespaceUri);
 
+  // The same for a namespace text the definitions hold, which records of one scope share:
+  // after its first time it is answered by the text's address, without comparing units.
+  std::u16string_view NormalizedHeldNamespace(const std::u16string& heldNamespace);
+
   // HostTypeShapeOf the type, worked out on first use; its faults pass.
   const HostTypeShape& HostShape(GeneratedType& type);
 
@@ -153,6 +157,13 @@ class GenerationContext final : public TypeResolver {
   std::array<NormalizedNamespaceEntry, 4> recentNamespaces_;
   std::size_t nextRecentNamespace_ = 0;
   std::size_t lastRecentNamespace_ = 0;  // the entry that answered last, asked first
+  // The held namespaces normalised last, by address; replaced in turn.
+  struct HeldNamespaceEntry {
+    const std::u16string* held = nullptr;
+    std::u16string_view normalized;
+  };
+  std::array<HeldNamespaceEntry, 4> heldNamespaces_;
+  std::size_t nextHeldNamespace_ = 0;
   std::unordered_map<const ComplexTypeDecl*, MemberLists> members_;
   std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
 };
