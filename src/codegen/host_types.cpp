@@ -257,14 +257,19 @@ void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std
 
 void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
                                 bool isArray) {
+  const PlainDeclarationParts parts = PlainHostDeclaration(shape, itemName, isArray);
+  text.append(parts.head).append(parts.prefix).append(itemName).append(parts.suffix);
+}
+
+PlainDeclarationParts PlainHostDeclaration(const HostTypeShape& shape, std::u16string_view itemName, bool isArray) {
   if (shape.undefined) Fail(kUnsupportedDataType, kParameterNotDefined, itemName);
-  text.append(shape.head);
-  AppendSafeIdentifier(text, itemName);
+  PlainDeclarationParts parts{shape.head, ReservedPrefixOf(itemName), {}};
   if (shape.encodedArray) {
-    text.append(kEncodedArraySuffix);
+    parts.suffix = kEncodedArraySuffix;
   } else if (isArray) {
-    text.append(kArraySuffix);
+    parts.suffix = kArraySuffix;
   }
+  return parts;
 }
 
 std::u16string HostDeclaration(const WsdlDefinitions& definitions, const QualifiedName& type,

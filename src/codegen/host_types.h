@@ -73,6 +73,16 @@ void AppendHostDeclaration(std::u16string& text, const HostTypeShape& shape, std
 void AppendPlainHostDeclaration(std::u16string& text, const HostTypeShape& shape, std::u16string_view itemName,
                                 bool isArray);
 
+// What AppendPlainHostDeclaration writes before and after the name: the head with the
+// reserved-word prefix of the name, and the suffix; so that a caller can write the parts
+// where they go without a buffer between. Throws its fault of an undefined type.
+struct PlainDeclarationParts {
+  std::u16string_view head;
+  std::u16string_view prefix;
+  std::u16string_view suffix;
+};
+PlainDeclarationParts PlainHostDeclaration(const HostTypeShape& shape, std::u16string_view itemName, bool isArray);
+
 // The host declaration: host type, a blank, the safe identifier of itemName, and "[]"
 // when isArray. Throws ZRWebServicesDescFault ("Unsupported data type", "SOAP-ENC:Server",
 // "Schema Error") for types that cannot be expressed, among them encoded arrays whose

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "base/fault.h"
 #include "codegen/writer_support.h"
@@ -70,23 +71,47 @@ char16_t LowerCaseBeyondAscii(char16_t unit) {
   return unit;
 }
 
-// Whether a reserved name may have the unit where the set has the units of reserved
-// names: any unit beyond ASCII may.
-bool MayHave(const std::bitset<128>& units, char16_t lowerCaseUnit) {
-  return lowerCaseUnit >= units.size() || units.test(lowerCaseUnit);
+// A set of ASCII units, as two words of bits.
+struct AsciiUnitSet {
+  std::array<std::uint64_t, 2> bits{};
+
+  constexpr void Add(char16_t unit) { bits[unit >> 6] |= std::uint64_t{1} << (unit & 63); }
+  // Any unit beyond ASCII counts as held: a reserved name beyond ASCII is found by its
+  // look-up alone.
+  constexpr bool MayHold(char16_t unit) const {
+    return unit >= 128 || (bits[unit >> 6] >> (unit & 63) & 1) != 0;
+  }
+};
+
+using UnitSetsByLength = std::array<AsciiUnitSet, kLongestReservedIdentifier + 1>;
+
+// By length: the ASCII units (lower-cased) that a reserved name of that length starts
+// with, or ends with, so that most names are answered without a look-up. Worked out
+// when the program is built, so that asking needs no guard of a static.
+constexpr UnitSetsByLength UnitsAt(bool first) {
+  UnitSetsByLength sets{};
+  for (std::u16string_view name : kReservedIdentifierList) {
+    if (name.empty()) continue;
+    const char16_t unit = first ? name.front() : name.back();
+    if (unit < 128) sets[name.size()].Add(unit);
+  }
+  return sets;
+}
+constexpr UnitSetsByLength kFirstUnits = UnitsAt(true);
+constexpr UnitSetsByLength kLastUnits = UnitsAt(false);
+
+// False when no reserved name, in any letter case, can be the name.
+bool MayBeReserved(std::u16string_view name) {
+  if (name.size() > kLongestReservedIdentifier) return false;
+  if (name.empty()) return true;
+  return kFirstUnits[name.size()].MayHold(LowerCaseUnit(name.front())) &&
+         kLastUnits[name.size()].MayHold(LowerCaseUnit(name.back()));
 }
 
 }  // namespace
 
-ReservedIdentifiers::ReservedIdentifiers()
-    : firstUnits_(kLongestReservedIdentifier + 1), lastUnits_(kLongestReservedIdentifier + 1) {
-  for (std::u16string_view name : kReservedIdentifierList) {
-    names_.emplace(name);
-    if (name.empty()) continue;
-    // A reserved name beyond ASCII is found by its look-up alone.
-    if (name.front() < 128) firstUnits_[name.size()].set(name.front());
-    if (name.back() < 128) lastUnits_[name.size()].set(name.back());
-  }
+ReservedIdentifiers::ReservedIdentifiers() {
+  for (std::u16string_view name : kReservedIdentifierList) names_.emplace(name);
 }
 
 const ReservedIdentifiers& ReservedIdentifiers::Instance() {
@@ -99,11 +124,7 @@ bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
 }
 
 bool ReservedIdentifiers::ContainsInAnyCase(std::u16string_view name) const {
-  if (name.size() > kLongestReservedIdentifier) return false;
-  if (!name.empty() && (!MayHave(firstUnits_[name.size()], LowerCaseUnit(name.front())) ||
-                        !MayHave(lastUnits_[name.size()], LowerCaseUnit(name.back())))) {
-    return false;
-  }
+  if (!MayBeReserved(name)) return false;
   std::array<char16_t, kLongestReservedIdentifier> lower;
   std::transform(name.begin(), name.end(), lower.begin(), LowerCaseUnit);
   return Contains(std::u16string_view(lower.data(), name.size()));
@@ -122,8 +143,13 @@ std::u16string SafeIdentifier(std::u16string_view name) {
   return identifier;
 }
 
+std::u16string_view ReservedPrefixOf(std::u16string_view name) {
+  if (MayBeReserved(name) && ReservedIdentifiers::Instance().ContainsInAnyCase(name)) return kReservedPrefix;
+  return {};
+}
+
 void AppendSafeIdentifier(std::u16string& text, std::u16string_view name) {
-  if (ReservedIdentifiers::Instance().ContainsInAnyCase(name)) text.append(kReservedPrefix);
+  text.append(ReservedPrefixOf(name));
   text.append(name);
 }
 

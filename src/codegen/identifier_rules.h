@@ -4,7 +4,6 @@
 // inside them).
 #pragma once
 
-#include <bitset>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,10 +25,6 @@ class ReservedIdentifiers {
  private:
   ReservedIdentifiers();
   std::set<std::u16string, std::less<>> names_;
-  // By length: the ASCII units (lower-cased) that a reserved name of that length starts
-  // with, and those it ends with, so that most names are answered without a look-up.
-  std::vector<std::bitset<128>> firstUnits_;
-  std::vector<std::bitset<128>> lastUnits_;
 };
 
 // A copy in which every unit is lower-cased by a table of our own, whatever the process
@@ -38,6 +33,9 @@ std::u16string LowerCaseCopy(std::u16string_view text);
 
 // The name, with "ws_" in front when it is reserved in any letter case.
 std::u16string SafeIdentifier(std::u16string_view name);
+
+// What SafeIdentifier puts in front of the name: "ws_" or nothing.
+std::u16string_view ReservedPrefixOf(std::u16string_view name);
 
 // Appends SafeIdentifier(name) to the text.
 void AppendSafeIdentifier(std::u16string& text, std::u16string_view name);

@@ -97,8 +97,4 @@ std::u16string SourceText::Take() {
   return text;
 }
 
-void SourceText::Indent() {
-  for (std::size_t step = 0; step < depth_; ++step) text_.append(kIndentStep);
-}
-
 }  // namespace kx::codegen

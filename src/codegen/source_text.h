@@ -125,7 +125,10 @@ class SourceText {
   // What one step of indentation adds in front of a line.
   static constexpr std::u16string_view kIndentStep = u"   ";
 
-  void Indent();
+  // Inline: every line is indented, and most at one step.
+  void Indent() {
+    for (std::size_t step = 0; step < depth_; ++step) text_.append(kIndentStep);
+  }
   void AppendPart(std::u16string_view part) { text_.append(part); }
   void AppendPart(const Literal& literal) { literal.AppendQuotedTo(text_); }
 

@@ -24,6 +24,9 @@ namespace {
 constexpr std::size_t kStructureSourceUnits = 64;
 constexpr std::size_t kMemberLineUnits = 40;
 
+// After the declaration of a member that repeats.
+constexpr std::u16string_view kRepeatedSuffix = u"[]";
+
 // P "__" N, the prefix and the name checked for use outside literals.
 std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
   CheckBareName(prefix);
@@ -102,18 +105,20 @@ std::u16string WriteStructureSource(GenerationContext& context, const ComplexTyp
   {
     const SourceText::IndentedBlock block(source);
     for (const MemberEntry& member : members) {
-      declaration.clear();
       const HostTypeShape& shape = context.HostShape(*member.type);
       if (member.plainName) {
         // The head was checked when the shape was made, and the name is plain: nothing
-        // in the declaration can end a literal or a line.
-        AppendPlainHostDeclaration(declaration, shape, member.name, false);
-        if (member.repeated) declaration.append(u"[]");
-      } else {
-        AppendHostDeclaration(declaration, shape, member.name, false);
-        if (member.repeated) declaration.append(u"[]");
-        CheckDeclaration(declaration);
+        // in the declaration can end a literal or a line. The parts go straight into the
+        // source.
+        const PlainDeclarationParts parts = PlainHostDeclaration(shape, member.name, false);
+        source.Line(parts.head, parts.prefix, member.name, parts.suffix,
+                    member.repeated ? kRepeatedSuffix : std::u16string_view());
+        continue;
       }
+      declaration.clear();
+      AppendHostDeclaration(declaration, shape, member.name, false);
+      if (member.repeated) declaration.append(kRepeatedSuffix);
+      CheckDeclaration(declaration);
       source.Line(declaration);
     }
   }
