@@ -79,7 +79,7 @@ void Literal::AppendQuotedTo(std::u16string& text) const {
 }
 
 SourceText& SourceText::BlankLine() {
-  text_.append(kLineEnd);
+  text_.push_back(kLineEnd);
   return *this;
 }
 

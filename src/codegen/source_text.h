@@ -88,7 +88,7 @@ class SourceText {
   SourceText& Line(const Parts&... parts) {
     Indent();
     (AppendPart(parts), ...);
-    text_.append(kLineEnd);
+    text_.push_back(kLineEnd);
     return *this;
   }
 
@@ -121,7 +121,7 @@ class SourceText {
 
  private:
   // The line end of the export format, the same on every platform.
-  static constexpr std::u16string_view kLineEnd = u"\n";
+  static constexpr char16_t kLineEnd = u'\n';
   // What one step of indentation adds in front of a line.
   static constexpr std::u16string_view kIndentStep = u"   ";
 
@@ -129,7 +129,10 @@ class SourceText {
   void Indent() {
     for (std::size_t step = 0; step < depth_; ++step) text_.append(kIndentStep);
   }
-  void AppendPart(std::u16string_view part) { text_.append(part); }
+  // Parts are often empty (no prefix, no suffix): those cost no call.
+  void AppendPart(std::u16string_view part) {
+    if (!part.empty()) text_.append(part);
+  }
   void AppendPart(const Literal& literal) { literal.AppendQuotedTo(text_); }
 
   std::u16string text_;
