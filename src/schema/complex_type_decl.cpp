@@ -12,7 +12,7 @@ using namespace schema_reading;
 namespace {
 
 bool IsModelGroupName(std::u16string_view localName) {
-  return localName == u"sequence"sv || localName == u"all"sv || localName == u"choice"sv;
+  return SameUnits(localName, u"sequence"sv) || SameUnits(localName, u"all"sv) || SameUnits(localName, u"choice"sv);
 }
 
 }  // namespace
@@ -22,13 +22,13 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
                                                const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
-  if (localName != u"attribute"sv) return nullptr;
+  if (!SameUnits(localName, u"attribute"sv)) return nullptr;
   hasArrayTypeRef = false;
   if (const std::u16string* ref = FindAttribute(attributes, u"attribute"sv, u"ref"sv)) {
     hasArrayTypeRef = true;
     const ResolvedNameRef resolved = ResolveRefOrRaise(
         *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'"sv);
-    if (resolved.localName == u"arrayType"sv && ns::IsSoapGroup(resolved.namespaceUri)) {
+    if (SameUnits(resolved.localName, u"arrayType"sv) && ns::IsSoapGroup(resolved.namespaceUri)) {
       if (arrayAttribute_ == nullptr) arrayAttribute_ = NewRecord<ArrayTypeAttribute>(FaultForm::Dropped);
       arrayAttribute_->ReadAttributes(attributes, prefixes);
       return arrayAttribute_.get();
@@ -43,7 +43,7 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
   const std::u16string* base = FindAttribute(attributes, elementName_, u"base"sv);
   if (base == nullptr) return;
   const std::u16string_view unresolvable =
-      elementName_ == u"extension"sv ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"sv
+      SameUnits(elementName_, u"extension"sv) ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"sv
                                    : u"Unresolvable namespace for attribute 'base' on element: 'restriction'"sv;
   ResolvedNameRef resolved = ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
   baseName = resolved.localName;
@@ -74,13 +74,13 @@ ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, co
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"restriction"sv) {
+  if (SameUnits(localName, u"restriction"sv)) {
     ContentDerivation& restriction = Derivation(restriction_, u"restriction"sv);
     derivation = u"res"sv;
     restriction.ReadAttributes(attributes, prefixes);
     return &restriction;
   }
-  if (localName == u"extension"sv) {
+  if (SameUnits(localName, u"extension"sv)) {
     ContentDerivation& extension = Derivation(extension_, u"extension"sv);
     derivation = u"ext"sv;
     extension.ReadAttributes(attributes, prefixes);
@@ -99,13 +99,13 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
                                              const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
-  if (localName == u"complexContent"sv || localName == u"simpleContent"sv) {
+  if (SameUnits(localName, u"complexContent"sv) || SameUnits(localName, u"simpleContent"sv)) {
     if (content_ == nullptr) content_ = NewRecord<ContentModel>(FaultForm::Dropped);
     hasContentModel = true;
-    contentIsComplex = localName == u"complexContent"sv;
+    contentIsComplex = SameUnits(localName, u"complexContent"sv);
     return content_.get();
   }
-  if (localName == u"attribute"sv) {
+  if (SameUnits(localName, u"attribute"sv)) {
     AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
     attribute->ReadAttributes(attributes, prefixes);
     return attribute;

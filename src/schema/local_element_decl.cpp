@@ -9,6 +9,13 @@ using namespace std::string_view_literals;
 
 using namespace schema_reading;
 
+namespace {
+
+constexpr std::array<std::u16string_view, 5> kAttributeNames = {u"name"sv, u"ref"sv, u"type"sv, u"minOccurs"sv,
+                                                                  u"maxOccurs"sv};
+
+}  // namespace
+
 ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
@@ -17,7 +24,7 @@ ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri
 
 void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
   const auto [found, ref, type, minimum, maximum] =
-      FindAttributes<5>(attributes, u"element"sv, {u"name"sv, u"ref"sv, u"type"sv, u"minOccurs"sv, u"maxOccurs"sv});
+      FindAttributes(attributes, u"element"sv, kAttributeNames);
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {

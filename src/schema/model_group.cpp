@@ -14,18 +14,18 @@ ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, cons
                                         const std::u16string&, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"element"sv) {
+  if (SameUnits(localName, u"element"sv)) {
     LocalElementDecl* element = AppendRecord(FaultForm::Dropped, elements);
     element->ReadAttributes(attributes, prefixes);
     return element;
   }
-  if (localName == u"any"sv) {
+  if (SameUnits(localName, u"any"sv)) {
     AnyDecl* any = AppendRecord(FaultForm::Dropped, anys);
     any->ReadAttributes(attributes, prefixes);
     return any;
   }
   // A nested sequence becomes a group of its own; choice and all are skipped here.
-  if (localName == u"sequence"sv) return AppendRecord(FaultForm::Dropped, groups);
+  if (SameUnits(localName, u"sequence"sv)) return AppendRecord(FaultForm::Dropped, groups);
   return nullptr;
 }
 

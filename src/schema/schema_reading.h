@@ -60,7 +60,7 @@ inline bool SameText(const SplitText& a, std::u16string_view b) { return a.Equal
 // attributes of an element compares far less than up to three searches per name, and
 // the element part shared by the unprefixed keys is judged once.
 template <std::size_t N>
-std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attributes, std::u16string_view elementName,
+[[gnu::always_inline]] inline std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attributes, std::u16string_view elementName,
                                                     const std::array<std::u16string_view, N>& names) {
   std::array<const std::u16string*, N> found{};
   std::array<std::size_t, N> foundRank;

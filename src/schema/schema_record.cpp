@@ -19,7 +19,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
                                                     const std::u16string& localName, const std::u16string&,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"element"sv) {
+  if (SameUnits(localName, u"element"sv)) {
     auto element = NewRecord<SchemaElementDecl>(FaultForm::Dropped);
     element->SetNamespace(targetNamespace);
     element->ReadAttributes(attributes, prefixes);
@@ -27,7 +27,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = element->name;
     return EnterFirstStays(elements, name, std::move(element), discarded_);
   }
-  if (localName == u"complexType"sv) {
+  if (SameUnits(localName, u"complexType"sv)) {
     if (FindAttribute(attributes, u"complexType"sv, u"name"sv) == nullptr) {
       RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'complexType'."sv);
     }
@@ -37,7 +37,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = type->name;
     return EnterFirstStays(complexTypes, name, std::move(type), discarded_);
   }
-  if (localName == u"simpleType"sv) {
+  if (SameUnits(localName, u"simpleType"sv)) {
     if (FindAttribute(attributes, u"simpleType"sv, u"name"sv) == nullptr) {
       RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'simpleType'."sv);
     }
@@ -47,7 +47,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = type->name;
     return EnterFirstStays(simpleTypes, name, std::move(type), discarded_);
   }
-  if (localName == u"include"sv || localName == u"import"sv) MergeReference(document, localName, attributes);
+  if (SameUnits(localName, u"include"sv) || SameUnits(localName, u"import"sv)) MergeReference(document, localName, attributes);
   return nullptr;
 }
 
@@ -63,7 +63,7 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
                                   const AttributeMap& attributes) {
   const std::u16string* schemaLocation = FindAttribute(attributes, elementName, u"schemaLocation"sv);
   if (schemaLocation == nullptr) return;
-  const bool include = elementName == u"include"sv;
+  const bool include = SameUnits(elementName, u"include"sv);
   LoadedReference loaded;
   if (document.references != nullptr) {
     Reference reference{

@@ -114,7 +114,7 @@ void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixScop
 ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                         const std::u16string&, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || localName != u"headerfault"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || !SameUnits(localName, u"headerfault"sv)) return nullptr;
   SoapHeaderFault* headerFault = AppendRecord(FaultForm::Passed, headerFaults_);
   headerFault->ReadAttributes(attributes, prefixes);
   return headerFault;

@@ -12,11 +12,11 @@ ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceU
                                                 const std::u16string&, const AttributeMap& attributes,
                                                 const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kSoap11Binding)) return nullptr;
-  if (localName == u"body"sv) {
+  if (SameUnits(localName, u"body"sv)) {
     body_.ReadAttributes(attributes, prefixes);
     return &body_;
   }
-  if (localName == u"header"sv) {
+  if (SameUnits(localName, u"header"sv)) {
     SoapHeader* header = AppendRecord(FaultForm::Passed, headers_);
     header->ReadAttributes(attributes, prefixes);
     return header;
@@ -35,7 +35,7 @@ void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const Pref
 ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || localName != u"fault"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || !SameUnits(localName, u"fault"sv)) return nullptr;
   soap_.ReadAttributes(attributes, prefixes);
   return &soap_;
 }
@@ -44,17 +44,17 @@ ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespac
                                                   const std::u16string&, const AttributeMap& attributes,
                                                   const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
-    if (localName != u"operation"sv) return nullptr;
+    if (!SameUnits(localName, u"operation"sv)) return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
-  if (localName == u"input"sv || localName == u"output"sv) {
-    WsdlBindingMessage& message = localName == u"input"sv ? input_ : output_;
+  if (SameUnits(localName, u"input"sv) || SameUnits(localName, u"output"sv)) {
+    WsdlBindingMessage& message = SameUnits(localName, u"input"sv) ? input_ : output_;
     message.SetNamespace(GetNamespace());
     return &message;
   }
-  if (localName == u"fault"sv) {
+  if (SameUnits(localName, u"fault"sv)) {
     WsdlBindingFault* fault = AppendRecord(FaultForm::Passed, faults_);
     fault->SetNamespace(GetNamespace());
     fault->ReadAttributes(attributes, prefixes);
@@ -74,11 +74,11 @@ ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, con
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
-    if (localName != u"binding"sv) return nullptr;
+    if (!SameUnits(localName, u"binding"sv)) return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"operation"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation"sv, u"name"sv);
   if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'operation'."sv);
   WsdlBindingOperation* operation =

@@ -52,23 +52,23 @@ ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& do
                                                        const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   ElementHandler* child = nullptr;
-  if (localName == u"message"sv) {
+  if (SameUnits(localName, u"message"sv)) {
     child = NewNamedChild(messages_, attributes, u"message"sv,
                           u"Required attribute 'name' missing on element: 'message'."sv, discarded_, &types_);
-  } else if (localName == u"portType"sv) {
+  } else if (SameUnits(localName, u"portType"sv)) {
     child = NewNamedChild(portTypes_, attributes, u"portType"sv,
                           u"Required attribute 'name' missing on element: 'portType'."sv, discarded_);
-  } else if (localName == u"binding"sv) {
+  } else if (SameUnits(localName, u"binding"sv)) {
     child = NewNamedChild(bindings_, attributes, u"binding"sv,
                           u"Required attribute 'name' missing on element: 'binding'."sv, discarded_);
-  } else if (localName == u"service"sv) {
+  } else if (SameUnits(localName, u"service"sv)) {
     child = NewNamedChild(services_, attributes, u"service"sv,
                           u"Required attribute 'name' missing on element: 'service'."sv, discarded_);
-  } else if (localName == u"types"sv) {
+  } else if (SameUnits(localName, u"types"sv)) {
     types_.SetNamespace(targetNamespace_);
     types_.SetLocation(baseLocation_);
     return &types_;
-  } else if (localName == u"import"sv) {
+  } else if (SameUnits(localName, u"import"sv)) {
     Import(document, attributes);
     return nullptr;
   } else {

@@ -90,7 +90,7 @@ WsdlMessage::~WsdlMessage() = default;
 ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"part"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"part"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part"sv, u"name"sv);
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'part'."sv);
   std::unique_ptr<WsdlPart> part = NewRecord<WsdlPart>(FaultForm::Dropped, *name);

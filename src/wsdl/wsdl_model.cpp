@@ -15,7 +15,7 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                  const std::u16string& localName, const std::u16string&,
                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (SameUnits(namespaceUri, ns::kWsdl) && localName == u"definitions"sv) {
+  if (SameUnits(namespaceUri, ns::kWsdl) && SameUnits(localName, u"definitions"sv)) {
     definitions_.ReadAttributes(attributes, prefixes);
     return &definitions_;
   }

@@ -24,7 +24,7 @@ ParameterPositions SplitParameterOrder(std::u16string_view text) {
 }
 
 void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const bool input = elementName_ == u"input"sv;
+  const bool input = SameUnits(elementName_, u"input"sv);
   if (const std::u16string* name = attributes.FindValue(ns::kWsdl, elementName_, u"name"sv)) name_ = *name;
   const std::u16string* message = attributes.FindValue(ns::kWsdl, elementName_, u"message"sv);
   if (message == nullptr) {
@@ -67,11 +67,11 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
                                            const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   WsdlOperationMessage* message = nullptr;
-  if (localName == u"input"sv) {
+  if (SameUnits(localName, u"input"sv)) {
     message = &input_;
-  } else if (localName == u"output"sv) {
+  } else if (SameUnits(localName, u"output"sv)) {
     message = &output_;
-  } else if (localName == u"fault"sv) {
+  } else if (SameUnits(localName, u"fault"sv)) {
     const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault"sv, u"name"sv);
     if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'."sv);
     WsdlFault* fault = EnterFirstStays(faults_, *name, NewRecord<WsdlFault>(FaultForm::Dropped), discarded_);
@@ -89,7 +89,7 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
 ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"operation"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation"sv, u"name"sv);
   if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'."sv);
   WsdlOperation* operation =

@@ -18,7 +18,7 @@ void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixScope&
 ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string&, const AttributeMap& attributes,
                                       const PrefixScope& prefixes) {
-  if (localName != u"address"sv) return nullptr;
+  if (!SameUnits(localName, u"address"sv)) return nullptr;
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     version_ = SoapVersion::Soap11;
   } else if (SameUnits(namespaceUri, ns::kSoap12Binding)) {
@@ -33,7 +33,7 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
 ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"port"sv) return nullptr;
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"port"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port"sv, u"name"sv);
   if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'."sv);
   WsdlPort* port = EnterFirstStays(ports_, *name, NewRecord<WsdlPort>(FaultForm::Passed, *name), discarded_);
