@@ -4,6 +4,7 @@
 #include "xml/prefix_scope.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 
@@ -12,11 +13,12 @@ namespace kx {
 struct PrefixScope::Link {
   std::shared_ptr<const Link> parent;
   std::vector<PrefixBinding> own;  // sorted by prefix, one binding per prefix
-  // The binding that the last lookup from this link found. The chain above a link never
-  // changes, so a binding found once stays the answer for its prefix; most lookups ask
-  // for the prefix asked before (the schema prefix of type names), and the hit saves the
-  // walk up the chain. Atomic so that lookups on a shared scope may run concurrently.
-  mutable std::atomic<const PrefixBinding*> lastFound{nullptr};
+  // The bindings that the last lookups from this link found, the latest first. The chain
+  // above a link never changes, so a binding found once stays the answer for its
+  // prefix; most lookups ask for one of the two prefixes asked before (the schema's and
+  // the target namespace's, in type names), and a hit saves the walk up the chain.
+  // Atomic so that lookups on a shared scope may run concurrently.
+  mutable std::array<std::atomic<const PrefixBinding*>, 2> recentlyFound{nullptr, nullptr};
 };
 
 namespace {
@@ -75,11 +77,14 @@ PrefixScope PrefixScope::Declare(std::vector<PrefixBinding> declarations) const 
 const std::u16string* PrefixScope::Find(std::u16string_view prefix) const {
   const Link* const innermost = link_.get();
   if (innermost == nullptr) return nullptr;
-  const PrefixBinding* last = innermost->lastFound.load(std::memory_order_relaxed);
-  if (last != nullptr && SamePrefix(last->prefix, prefix)) return &last->namespaceUri;
+  const PrefixBinding* latest = innermost->recentlyFound[0].load(std::memory_order_relaxed);
+  if (latest != nullptr && SamePrefix(latest->prefix, prefix)) return &latest->namespaceUri;
+  const PrefixBinding* before = innermost->recentlyFound[1].load(std::memory_order_relaxed);
+  if (before != nullptr && SamePrefix(before->prefix, prefix)) return &before->namespaceUri;
   for (const Link* link = innermost; link != nullptr; link = link->parent.get()) {
     if (const PrefixBinding* binding = FindOwn(link->own, prefix)) {
-      innermost->lastFound.store(binding, std::memory_order_relaxed);
+      innermost->recentlyFound[1].store(latest, std::memory_order_relaxed);
+      innermost->recentlyFound[0].store(binding, std::memory_order_relaxed);
       return &binding->namespaceUri;
     }
   }

@@ -12,10 +12,13 @@ struct SplitValue {
   std::u16string_view local;
 };
 
+// The prefix is a few units long: a plain scan finds the colon sooner than the general
+// search does.
 SplitValue Split(std::u16string_view value) {
-  const auto colon = value.find(u':');
-  if (colon == std::u16string_view::npos) return {std::u16string_view(), value};
-  return {value.substr(0, colon), value.substr(colon + 1)};
+  for (std::size_t colon = 0; colon < value.size(); ++colon) {
+    if (value[colon] == u':') return {value.substr(0, colon), value.substr(colon + 1)};
+  }
+  return {std::u16string_view(), value};
 }
 
 }  // namespace
