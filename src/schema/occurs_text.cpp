@@ -7,11 +7,6 @@
 
 namespace kx {
 
-const std::array<std::u16string, 3>& OccursText::SharedTexts() {
-  static const std::array<std::u16string, 3> kShared = {u"0", u"1", u"unbounded"};
-  return kShared;
-}
-
 // Decided by the length first: one unit is "0" or "1", nine may be "unbounded".
 const std::u16string* OccursText::Shared(std::u16string_view written) {
   const std::array<std::u16string, 3>& shared = SharedTexts();

@@ -31,11 +31,6 @@ std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, co
   return std::nullopt;
 }
 
-const std::u16string& NamespaceRef::NoNamespace() {
-  static const std::u16string kNone;
-  return kNone;
-}
-
 std::optional<ResolvedNameRef> ResolveQualifiedRef(std::u16string_view value, const PrefixScope& prefixes) {
   const SplitValue split = Split(value);
   if (const std::u16string* uri = prefixes.Find(split.prefix)) return ResolvedNameRef{{prefixes, *uri}, split.local};
