@@ -43,8 +43,9 @@ void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const Pre
   const std::u16string* base = FindAttribute(attributes, elementName_, u"base"sv);
   if (base == nullptr) return;
   const std::u16string_view unresolvable =
-      SameUnits(elementName_, u"extension"sv) ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"sv
-                                   : u"Unresolvable namespace for attribute 'base' on element: 'restriction'"sv;
+      SameUnits(elementName_, u"extension"sv)
+          ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"sv
+          : u"Unresolvable namespace for attribute 'base' on element: 'restriction'"sv;
   ResolvedNameRef resolved = ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
   baseName = resolved.localName;
   baseNamespace = std::move(resolved.namespaceUri);
@@ -117,8 +118,9 @@ void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const Prefi
   const auto [found, base] = FindAttributes<2>(attributes, u"complexType"sv, {u"name"sv, u"base"sv});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    ResolvedNameRef resolved = ResolveRefOrRaise(
-        *base, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'base' on element: 'complexType'"sv);
+    ResolvedNameRef resolved =
+        ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped,
+                          u"Unresolvable namespace for attribute 'base' on element: 'complexType'"sv);
     baseName = resolved.localName;
     baseNamespace = std::move(resolved.namespaceUri);
   }

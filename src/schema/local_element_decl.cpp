@@ -12,7 +12,7 @@ using namespace schema_reading;
 namespace {
 
 constexpr std::array<std::u16string_view, 5> kAttributeNames = {u"name"sv, u"ref"sv, u"type"sv, u"minOccurs"sv,
-                                                                  u"maxOccurs"sv};
+                                                                u"maxOccurs"sv};
 
 }  // namespace
 
@@ -23,8 +23,7 @@ ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri
 }
 
 void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const auto [found, ref, type, minimum, maximum] =
-      FindAttributes(attributes, u"element"sv, kAttributeNames);
+  const auto [found, ref, type, minimum, maximum] = FindAttributes(attributes, u"element"sv, kAttributeNames);
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {

@@ -47,12 +47,14 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = type->name;
     return EnterFirstStays(simpleTypes, name, std::move(type), discarded_);
   }
-  if (SameUnits(localName, u"include"sv) || SameUnits(localName, u"import"sv)) MergeReference(document, localName, attributes);
+  if (SameUnits(localName, u"include"sv) || SameUnits(localName, u"import"sv))
+    MergeReference(document, localName, attributes);
   return nullptr;
 }
 
 void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const auto [found, form] = FindAttributes<2>(attributes, u"schema"sv, {u"targetNamespace"sv, u"elementFormDefault"sv});
+  const auto [found, form] =
+      FindAttributes<2>(attributes, u"schema"sv, {u"targetNamespace"sv, u"elementFormDefault"sv});
   // Without the attribute the target namespace stays as the schema set gave it.
   if (found != nullptr) targetNamespace = *found;
   if (form != nullptr) elementFormDefault = *form;

@@ -96,7 +96,8 @@ void SoapFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope
   ReadOptional(attributes, u"fault"sv, u"name"sv, name_);
   ReadOptional(attributes, u"fault"sv, u"use"sv, use_);
   ReadOptional(attributes, u"fault"sv, u"encodingStyle"sv, encodingStyle_);
-  if (const std::u16string* ns = attributes.FindValue(ns::kSoap11Binding, u"fault"sv, u"namespace"sv)) SetNamespace(*ns);
+  if (const std::u16string* ns = attributes.FindValue(ns::kSoap11Binding, u"fault"sv, u"namespace"sv))
+    SetNamespace(*ns);
 }
 
 void SoapHeaderFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
