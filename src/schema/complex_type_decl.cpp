@@ -5,12 +5,14 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 using namespace schema_reading;
 
 namespace {
 
 bool IsModelGroupName(std::u16string_view localName) {
-  return localName == u"sequence" || localName == u"all" || localName == u"choice";
+  return SameUnits(localName, u"sequence"sv) || SameUnits(localName, u"all"sv) || SameUnits(localName, u"choice"sv);
 }
 
 }  // namespace
@@ -20,13 +22,13 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
                                                const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
-  if (localName != u"attribute") return nullptr;
+  if (!SameUnits(localName, u"attribute"sv)) return nullptr;
   hasArrayTypeRef = false;
-  if (const std::u16string* ref = FindAttribute(attributes, u"attribute", u"ref")) {
+  if (const std::u16string* ref = FindAttribute(attributes, u"attribute"sv, u"ref"sv)) {
     hasArrayTypeRef = true;
     const ResolvedNameRef resolved = ResolveRefOrRaise(
-        *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'");
-    if (resolved.localName == u"arrayType" && ns::IsSoapGroup(resolved.namespaceUri)) {
+        *ref, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'ref' on element: 'attribute'"sv);
+    if (SameUnits(resolved.localName, u"arrayType"sv) && ns::IsSoapGroup(resolved.namespaceUri)) {
       if (arrayAttribute_ == nullptr) arrayAttribute_ = NewRecord<ArrayTypeAttribute>(FaultForm::Dropped);
       arrayAttribute_->ReadAttributes(attributes, prefixes);
       return arrayAttribute_.get();
@@ -38,11 +40,12 @@ ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUr
 }
 
 void ContentDerivation::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const std::u16string* base = FindAttribute(attributes, elementName_, u"base");
+  const std::u16string* base = FindAttribute(attributes, elementName_, u"base"sv);
   if (base == nullptr) return;
   const std::u16string_view unresolvable =
-      elementName_ == u"extension" ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"
-                                   : u"Unresolvable namespace for attribute 'base' on element: 'restriction'";
+      SameUnits(elementName_, u"extension"sv)
+          ? u"Unresolvable namespace for attribute 'base' on element: 'extension'"sv
+          : u"Unresolvable namespace for attribute 'base' on element: 'restriction'"sv;
   ResolvedNameRef resolved = ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped, unresolvable);
   baseName = resolved.localName;
   baseNamespace = std::move(resolved.namespaceUri);
@@ -59,12 +62,12 @@ ContentDerivation& ContentModel::Derivation(std::unique_ptr<ContentDerivation>& 
 }
 
 const ContentDerivation& ContentModel::Restriction() const {
-  static const ContentDerivation kNone{u"restriction"};
+  static const ContentDerivation kNone{u"restriction"sv};
   return restriction_ != nullptr ? *restriction_ : kNone;
 }
 
 const ContentDerivation& ContentModel::Extension() const {
-  static const ContentDerivation kNone{u"extension"};
+  static const ContentDerivation kNone{u"extension"sv};
   return extension_ != nullptr ? *extension_ : kNone;
 }
 
@@ -72,15 +75,15 @@ ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, co
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"restriction") {
-    ContentDerivation& restriction = Derivation(restriction_, u"restriction");
-    derivation = u"res";
+  if (SameUnits(localName, u"restriction"sv)) {
+    ContentDerivation& restriction = Derivation(restriction_, u"restriction"sv);
+    derivation = u"res"sv;
     restriction.ReadAttributes(attributes, prefixes);
     return &restriction;
   }
-  if (localName == u"extension") {
-    ContentDerivation& extension = Derivation(extension_, u"extension");
-    derivation = u"ext";
+  if (SameUnits(localName, u"extension"sv)) {
+    ContentDerivation& extension = Derivation(extension_, u"extension"sv);
+    derivation = u"ext"sv;
     extension.ReadAttributes(attributes, prefixes);
     return &extension;
   }
@@ -97,13 +100,13 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
                                              const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
-  if (localName == u"complexContent" || localName == u"simpleContent") {
+  if (SameUnits(localName, u"complexContent"sv) || SameUnits(localName, u"simpleContent"sv)) {
     if (content_ == nullptr) content_ = NewRecord<ContentModel>(FaultForm::Dropped);
     hasContentModel = true;
-    contentIsComplex = localName == u"complexContent";
+    contentIsComplex = SameUnits(localName, u"complexContent"sv);
     return content_.get();
   }
-  if (localName == u"attribute") {
+  if (SameUnits(localName, u"attribute"sv)) {
     AttributeDecl* attribute = AppendRecord(FaultForm::Dropped, this->attributes);
     attribute->ReadAttributes(attributes, prefixes);
     return attribute;
@@ -112,11 +115,12 @@ ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri,
 }
 
 void ComplexTypeDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const auto [found, base] = FindAttributes<2>(attributes, u"complexType", {u"name", u"base"});
+  const auto [found, base] = FindAttributes<2>(attributes, u"complexType"sv, {u"name"sv, u"base"sv});
   if (found != nullptr) name = *found;
   if (base != nullptr) {
-    ResolvedNameRef resolved = ResolveRefOrRaise(
-        *base, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'base' on element: 'complexType'");
+    ResolvedNameRef resolved =
+        ResolveRefOrRaise(*base, prefixes, FaultForm::Dropped,
+                          u"Unresolvable namespace for attribute 'base' on element: 'complexType'"sv);
     baseName = resolved.localName;
     baseNamespace = std::move(resolved.namespaceUri);
   }

@@ -5,7 +5,16 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 using namespace schema_reading;
+
+namespace {
+
+constexpr std::array<std::u16string_view, 5> kAttributeNames = {u"name"sv, u"ref"sv, u"type"sv, u"minOccurs"sv,
+                                                                u"maxOccurs"sv};
+
+}  // namespace
 
 ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
@@ -14,24 +23,23 @@ ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri
 }
 
 void LocalElementDecl::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const auto [found, ref, type, minimum, maximum] =
-      FindAttributes<5>(attributes, u"element", {u"name", u"ref", u"type", u"minOccurs", u"maxOccurs"});
+  const auto [found, ref, type, minimum, maximum] = FindAttributes(attributes, u"element"sv, kAttributeNames);
   if (found != nullptr) {
     name = *found;
     if (type != nullptr) {
       ResolvedNameRef resolved = ResolveRefOrRaise(
-          *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'element'");
+          *type, prefixes, FaultForm::Dropped, u"Unresolvable namespace for attribute 'type' on element: 'element'"sv);
       typeName = resolved.localName;
       typeNamespace = std::move(resolved.namespaceUri);
     }
   } else if (ref != nullptr) {
     QualifiedName resolved = ResolveOrRaise(*ref, prefixes, FaultForm::Dropped,
-                                            u"Unresolvable namespace for attribute 'ref' on element: 'element'");
+                                            u"Unresolvable namespace for attribute 'ref' on element: 'element'"sv);
     isRef = true;
     name = std::move(resolved.localName);
     SetNamespace(std::move(resolved.namespaceUri));
   } else {
-    RaiseFault(FaultForm::Dropped, u"Required attribute 'name' or 'ref' missing on element: 'element'.");
+    RaiseFault(FaultForm::Dropped, u"Required attribute 'name' or 'ref' missing on element: 'element'."sv);
   }
   if (minimum != nullptr) minOccurs = *minimum;
   if (maximum != nullptr) maxOccurs = *maximum;

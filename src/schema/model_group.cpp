@@ -6,24 +6,26 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 using namespace schema_reading;
 
 ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                         const std::u16string&, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"element") {
+  if (SameUnits(localName, u"element"sv)) {
     LocalElementDecl* element = AppendRecord(FaultForm::Dropped, elements);
     element->ReadAttributes(attributes, prefixes);
     return element;
   }
-  if (localName == u"any") {
+  if (SameUnits(localName, u"any"sv)) {
     AnyDecl* any = AppendRecord(FaultForm::Dropped, anys);
     any->ReadAttributes(attributes, prefixes);
     return any;
   }
   // A nested sequence becomes a group of its own; choice and all are skipped here.
-  if (localName == u"sequence") return AppendRecord(FaultForm::Dropped, groups);
+  if (SameUnits(localName, u"sequence"sv)) return AppendRecord(FaultForm::Dropped, groups);
   return nullptr;
 }
 

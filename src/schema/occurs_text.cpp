@@ -3,17 +3,19 @@
 
 #include <memory>
 
+#include "base/units.h"
+
 namespace kx {
 
-const std::array<std::u16string, 3>& OccursText::SharedTexts() {
-  static const std::array<std::u16string, 3> kShared = {u"0", u"1", u"unbounded"};
-  return kShared;
-}
-
+// Decided by the length first: one unit is "0" or "1", nine may be "unbounded".
 const std::u16string* OccursText::Shared(std::u16string_view written) {
-  for (const std::u16string& text : SharedTexts()) {
-    if (text == written) return &text;
+  const std::array<std::u16string, 3>& shared = SharedTexts();
+  if (written.size() == 1) {
+    if (written[0] == u'0') return &shared[0];
+    if (written[0] == u'1') return &shared[1];
+    return nullptr;
   }
+  if (written.size() == shared[2].size() && SameUnits(written, shared[2])) return &shared[2];
   return nullptr;
 }
 

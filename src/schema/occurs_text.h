@@ -27,8 +27,12 @@ class OccursText {
   friend bool operator==(const OccursText& a, std::u16string_view b) { return a.Text() == b; }
 
  private:
-  // "0", "1" and "unbounded", in that order.
-  static const std::array<std::u16string, 3>& SharedTexts();
+  // "0", "1" and "unbounded", in that order. Inline, as every member element asks for
+  // them when it is made.
+  static const std::array<std::u16string, 3>& SharedTexts() {
+    static const std::array<std::u16string, 3> kShared = {u"0", u"1", u"unbounded"};
+    return kShared;
+  }
   static const std::u16string* Shared(std::u16string_view written);
   bool Owned() const;
   void Release();

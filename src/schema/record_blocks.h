@@ -73,10 +73,12 @@ class RecordBlocks {
   RecordBlocks& operator=(const RecordBlocks&) = delete;
 
   // A default-made record at the end; a failed allocation leaves as std::bad_alloc and
-  // changes nothing.
+  // changes nothing. Default-initialised rather than value-initialised: records give
+  // every member its first value themselves, and zeroing the whole record before its
+  // constructor runs would be wasted on every member element read.
   Record* Emplace() {
     if (last_ == nullptr || last_->used == last_->capacity) AddBlock();
-    Record* record = std::construct_at(last_->Records() + last_->used);
+    Record* record = ::new (static_cast<void*>(last_->Records() + last_->used)) Record;
     ++last_->used;
     ++size_;
     return record;

@@ -64,10 +64,24 @@ Record* AppendRecord(FaultForm form, RecordBlocks<Record>& blocks) {
   }
 }
 
+// Ascending ordinal UTF-16 order, as std::less orders the strings, for names and views
+// alike. The standard comparison of 16-bit texts calls out to compare units and then
+// lengths; names differ within a few units, which this loop settles in place.
+struct OrdinalLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+      if (a[i] != b[i]) return a[i] < b[i];
+    }
+    return a.size() < b.size();
+  }
+};
+
 // Named children of a record, each owned by its parent, in ascending (ordinal UTF-16)
 // name order.
 template <class Record>
-using RecordMap = std::map<std::u16string, std::unique_ptr<Record>, std::less<>>;
+using RecordMap = std::map<std::u16string, std::unique_ptr<Record>, OrdinalLess>;
 
 // Enters the record under its name unless the name is taken, and returns it either way.
 // A record that is not entered still receives its element's events, so it waits in the
@@ -79,7 +93,7 @@ Record* EnterFirstStays(RecordMap<Record>& map, std::u16string_view name, std::u
                         std::unique_ptr<ElementHandler>& discarded) {
   Record* raw = record.get();
   auto at = map.lower_bound(name);
-  if (at != map.end() && at->first == name) {
+  if (at != map.end() && !map.key_comp()(name, at->first)) {
     discarded = std::move(record);
   } else {
     map.emplace_hint(at, std::u16string(name), std::move(record));

@@ -58,10 +58,11 @@ inline bool SameText(const SplitText& a, std::u16string_view b) { return a.Equal
 // of the XML Schema namespaces (2001, 1999, 2000/10) whose key holds it; null where none
 // does. The answers are those of looking each key up in turn, but one pass over the few
 // attributes of an element compares far less than up to three searches per name, and
-// the element part shared by the unprefixed keys is judged once.
+// the element part shared by the unprefixed keys is judged once. Always inlined: given a
+// constant table of names, the comparisons are made against names of known length.
 template <std::size_t N>
-std::array<const std::u16string*, N> FindAttributes(const AttributeMap& attributes, std::u16string_view elementName,
-                                                    const std::array<std::u16string_view, N>& names) {
+[[gnu::always_inline]] inline std::array<const std::u16string*, N> FindAttributes(
+    const AttributeMap& attributes, std::u16string_view elementName, const std::array<std::u16string_view, N>& names) {
   std::array<const std::u16string*, N> found{};
   std::array<std::size_t, N> foundRank;
   foundRank.fill(std::size(ns::kXsdNamespaces));

@@ -9,6 +9,8 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 using namespace schema_reading;
 
 SchemaRecord::~SchemaRecord() = default;
@@ -17,7 +19,7 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
                                                     const std::u16string& localName, const std::u16string&,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
-  if (localName == u"element") {
+  if (SameUnits(localName, u"element"sv)) {
     auto element = NewRecord<SchemaElementDecl>(FaultForm::Dropped);
     element->SetNamespace(targetNamespace);
     element->ReadAttributes(attributes, prefixes);
@@ -25,9 +27,9 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = element->name;
     return EnterFirstStays(elements, name, std::move(element), discarded_);
   }
-  if (localName == u"complexType") {
-    if (FindAttribute(attributes, u"complexType", u"name") == nullptr) {
-      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'complexType'.");
+  if (SameUnits(localName, u"complexType"sv)) {
+    if (FindAttribute(attributes, u"complexType"sv, u"name"sv) == nullptr) {
+      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'complexType'."sv);
     }
     auto type = NewRecord<ComplexTypeDecl>(FaultForm::Dropped);
     type->SetNamespace(targetNamespace);
@@ -35,9 +37,9 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = type->name;
     return EnterFirstStays(complexTypes, name, std::move(type), discarded_);
   }
-  if (localName == u"simpleType") {
-    if (FindAttribute(attributes, u"simpleType", u"name") == nullptr) {
-      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'simpleType'.");
+  if (SameUnits(localName, u"simpleType"sv)) {
+    if (FindAttribute(attributes, u"simpleType"sv, u"name"sv) == nullptr) {
+      RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'simpleType'."sv);
     }
     auto type = NewRecord<SimpleTypeDecl>(FaultForm::Dropped);
     type->SetNamespace(targetNamespace);
@@ -45,12 +47,14 @@ ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& docum
     const std::u16string& name = type->name;
     return EnterFirstStays(simpleTypes, name, std::move(type), discarded_);
   }
-  if (localName == u"include" || localName == u"import") MergeReference(document, localName, attributes);
+  if (SameUnits(localName, u"include"sv) || SameUnits(localName, u"import"sv))
+    MergeReference(document, localName, attributes);
   return nullptr;
 }
 
 void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const auto [found, form] = FindAttributes<2>(attributes, u"schema", {u"targetNamespace", u"elementFormDefault"});
+  const auto [found, form] =
+      FindAttributes<2>(attributes, u"schema"sv, {u"targetNamespace"sv, u"elementFormDefault"sv});
   // Without the attribute the target namespace stays as the schema set gave it.
   if (found != nullptr) targetNamespace = *found;
   if (form != nullptr) elementFormDefault = *form;
@@ -59,9 +63,9 @@ void SchemaRecord::ReadAttributes(const AttributeMap& attributes, const PrefixSc
 
 void SchemaRecord::MergeReference(const DocumentContext& document, std::u16string_view elementName,
                                   const AttributeMap& attributes) {
-  const std::u16string* schemaLocation = FindAttribute(attributes, elementName, u"schemaLocation");
+  const std::u16string* schemaLocation = FindAttribute(attributes, elementName, u"schemaLocation"sv);
   if (schemaLocation == nullptr) return;
-  const bool include = elementName == u"include";
+  const bool include = SameUnits(elementName, u"include"sv);
   LoadedReference loaded;
   if (document.references != nullptr) {
     Reference reference{
@@ -72,8 +76,8 @@ void SchemaRecord::MergeReference(const DocumentContext& document, std::u16strin
   // Unlike the other schema faults this one reaches the caller with its text, which
   // names the element that holds the reference.
   if (loaded.outcome == LoadedReference::Outcome::Failed) {
-    RaiseFault(FaultForm::Passed, include ? u"Unable to process document referenced in 'include' element."
-                                          : u"Unable to process document referenced in 'import' element.");
+    RaiseFault(FaultForm::Passed, include ? u"Unable to process document referenced in 'include' element."sv
+                                          : u"Unable to process document referenced in 'import' element."sv);
   }
   // A document read before in this load has given all it can already.
   if (loaded.outcome == LoadedReference::Outcome::AlreadyRead) return;

@@ -6,15 +6,17 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                                 const std::u16string&, const AttributeMap& attributes,
                                                 const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kSoap11Binding)) return nullptr;
-  if (localName == u"body") {
+  if (SameUnits(localName, u"body"sv)) {
     body_.ReadAttributes(attributes, prefixes);
     return &body_;
   }
-  if (localName == u"header") {
+  if (SameUnits(localName, u"header"sv)) {
     SoapHeader* header = AppendRecord(FaultForm::Passed, headers_);
     header->ReadAttributes(attributes, prefixes);
     return header;
@@ -23,17 +25,17 @@ ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceU
 }
 
 void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name")) name_ = *name;
-  if (const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault", u"message")) {
+  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault"sv, u"name"sv)) name_ = *name;
+  if (const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault"sv, u"message"sv)) {
     message_ = ResolveOrRaise(*message, prefixes, FaultForm::Passed,
-                              u"Unresolvable namespace for attribute 'message' on element: 'fault'");
+                              u"Unresolvable namespace for attribute 'message' on element: 'fault'"sv);
   }
 }
 
 ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                               const std::u16string&, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || localName != u"fault") return nullptr;
+  if (!SameUnits(namespaceUri, ns::kSoap11Binding) || !SameUnits(localName, u"fault"sv)) return nullptr;
   soap_.ReadAttributes(attributes, prefixes);
   return &soap_;
 }
@@ -42,17 +44,17 @@ ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespac
                                                   const std::u16string&, const AttributeMap& attributes,
                                                   const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
-    if (localName != u"operation") return nullptr;
+    if (!SameUnits(localName, u"operation"sv)) return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
-  if (localName == u"input" || localName == u"output") {
-    WsdlBindingMessage& message = localName == u"input" ? input_ : output_;
+  if (SameUnits(localName, u"input"sv) || SameUnits(localName, u"output"sv)) {
+    WsdlBindingMessage& message = SameUnits(localName, u"input"sv) ? input_ : output_;
     message.SetNamespace(GetNamespace());
     return &message;
   }
-  if (localName == u"fault") {
+  if (SameUnits(localName, u"fault"sv)) {
     WsdlBindingFault* fault = AppendRecord(FaultForm::Passed, faults_);
     fault->SetNamespace(GetNamespace());
     fault->ReadAttributes(attributes, prefixes);
@@ -62,23 +64,23 @@ ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespac
 }
 
 void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const std::u16string* type = attributes.FindValue(ns::kWsdl, u"binding", u"type");
-  if (type == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'type' missing on element: 'binding'");
+  const std::u16string* type = attributes.FindValue(ns::kWsdl, u"binding"sv, u"type"sv);
+  if (type == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'type' missing on element: 'binding'"sv);
   type_ = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
-                         u"Unresolvable namespace for attribute 'type' on element: 'binding'");
+                         u"Unresolvable namespace for attribute 'type' on element: 'binding'"sv);
 }
 
 ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
-    if (localName != u"binding") return nullptr;
+    if (!SameUnits(localName, u"binding"sv)) return nullptr;
     soap_.ReadAttributes(attributes, prefixes);
     return &soap_;
   }
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation") return nullptr;
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
-  if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'operation'.");
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"operation"sv)) return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation"sv, u"name"sv);
+  if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'operation'."sv);
   WsdlBindingOperation* operation =
       EnterFirstStays(operations_, *name, NewRecord<WsdlBindingOperation>(FaultForm::Passed, *name), discarded_);
   operation->SetNamespace(GetNamespace());

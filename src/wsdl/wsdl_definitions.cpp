@@ -8,13 +8,15 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A named child of the definitions: the name is required, the first of a name stays.
 template <class Record, class... Extra>
 Record* NewNamedChild(RecordMap<Record>& map, const AttributeMap& attributes, std::u16string_view element,
                       std::u16string_view missingName, std::unique_ptr<ElementHandler>& discarded, Extra&&... extra) {
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, element, u"name");
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, element, u"name"sv);
   if (name == nullptr) RaiseFault(FaultForm::Passed, missingName);
   return EnterFirstStays(map, *name, NewRecord<Record>(FaultForm::Passed, *name, std::forward<Extra>(extra)...),
                          discarded);
@@ -31,8 +33,8 @@ void WsdlDefinitions::SetBaseLocation(std::string location) {
 }
 
 void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"definitions", u"name")) name_ = *name;
-  if (const std::u16string* tns = attributes.FindValue(ns::kWsdl, u"definitions", u"targetNamespace")) {
+  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, u"definitions"sv, u"name"sv)) name_ = *name;
+  if (const std::u16string* tns = attributes.FindValue(ns::kWsdl, u"definitions"sv, u"targetNamespace"sv)) {
     targetNamespace_ = *tns;
   }
   prefixes.ForEach([this](const std::u16string& prefix, const std::u16string& uri) {
@@ -50,23 +52,23 @@ ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& do
                                                        const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   ElementHandler* child = nullptr;
-  if (localName == u"message") {
-    child = NewNamedChild(messages_, attributes, u"message",
-                          u"Required attribute 'name' missing on element: 'message'.", discarded_, &types_);
-  } else if (localName == u"portType") {
-    child = NewNamedChild(portTypes_, attributes, u"portType",
-                          u"Required attribute 'name' missing on element: 'portType'.", discarded_);
-  } else if (localName == u"binding") {
-    child = NewNamedChild(bindings_, attributes, u"binding",
-                          u"Required attribute 'name' missing on element: 'binding'.", discarded_);
-  } else if (localName == u"service") {
-    child = NewNamedChild(services_, attributes, u"service",
-                          u"Required attribute 'name' missing on element: 'service'.", discarded_);
-  } else if (localName == u"types") {
+  if (SameUnits(localName, u"message"sv)) {
+    child = NewNamedChild(messages_, attributes, u"message"sv,
+                          u"Required attribute 'name' missing on element: 'message'."sv, discarded_, &types_);
+  } else if (SameUnits(localName, u"portType"sv)) {
+    child = NewNamedChild(portTypes_, attributes, u"portType"sv,
+                          u"Required attribute 'name' missing on element: 'portType'."sv, discarded_);
+  } else if (SameUnits(localName, u"binding"sv)) {
+    child = NewNamedChild(bindings_, attributes, u"binding"sv,
+                          u"Required attribute 'name' missing on element: 'binding'."sv, discarded_);
+  } else if (SameUnits(localName, u"service"sv)) {
+    child = NewNamedChild(services_, attributes, u"service"sv,
+                          u"Required attribute 'name' missing on element: 'service'."sv, discarded_);
+  } else if (SameUnits(localName, u"types"sv)) {
     types_.SetNamespace(targetNamespace_);
     types_.SetLocation(baseLocation_);
     return &types_;
-  } else if (localName == u"import") {
+  } else if (SameUnits(localName, u"import"sv)) {
     Import(document, attributes);
     return nullptr;
   } else {
@@ -78,12 +80,12 @@ ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& do
 }
 
 void WsdlDefinitions::Import(const DocumentContext& document, const AttributeMap& attributes) {
-  if (attributes.FindValue(ns::kWsdl, u"import", u"namespace") == nullptr) {
-    RaiseFault(FaultForm::Passed, u"Required attribute 'namespace' missing on element: 'import'.");
+  if (attributes.FindValue(ns::kWsdl, u"import"sv, u"namespace"sv) == nullptr) {
+    RaiseFault(FaultForm::Passed, u"Required attribute 'namespace' missing on element: 'import'."sv);
   }
-  const std::u16string* location = attributes.FindValue(ns::kWsdl, u"import", u"location");
+  const std::u16string* location = attributes.FindValue(ns::kWsdl, u"import"sv, u"location"sv);
   if (location == nullptr)
-    RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'.");
+    RaiseFault(FaultForm::Passed, u"Required attribute 'location' missing on element: 'import'."sv);
   LoadedReference imported;
   if (document.references != nullptr) {
     imported = document.references->Load(Reference{ReferenceKind::WsdlImport, EncodeUtf8(*location), {}});
@@ -94,7 +96,7 @@ void WsdlDefinitions::Import(const DocumentContext& document, const AttributeMap
   // definitions to merge and counts as a document that could not be processed.
   auto* model = dynamic_cast<WsdlModel*>(imported.document.get());
   if (imported.outcome == LoadedReference::Outcome::Failed || model == nullptr) {
-    RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element.");
+    RaiseFault(FaultForm::Passed, u"Unable to process document referenced in 'import' element."sv);
   }
   Merge(model->Definitions());
   // What was not taken goes with the imported model.

@@ -10,6 +10,8 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 std::u16string_view ParticleName(const LocalElementDecl& element);
@@ -58,14 +60,14 @@ WsdlPart::WsdlPart(std::u16string name) : declared_(std::make_shared<PartDeclara
 }
 
 void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (const std::u16string* type = attributes.FindValue(ns::kWsdl, u"part", u"type")) {
+  if (const std::u16string* type = attributes.FindValue(ns::kWsdl, u"part"sv, u"type"sv)) {
     declared_->type = ResolveOrRaise(*type, prefixes, FaultForm::Dropped,
-                                     u"Unresolvable namespace for attribute 'type' on element: 'message'");
+                                     u"Unresolvable namespace for attribute 'type' on element: 'message'"sv);
     kind_ = PartKind::Type;
   }
-  if (const std::u16string* element = attributes.FindValue(ns::kWsdl, u"part", u"element")) {
+  if (const std::u16string* element = attributes.FindValue(ns::kWsdl, u"part"sv, u"element"sv)) {
     declared_->element = ResolveOrRaise(*element, prefixes, FaultForm::Dropped,
-                                        u"Unresolvable namespace for attribute 'element' on element: 'message'");
+                                        u"Unresolvable namespace for attribute 'element' on element: 'message'"sv);
     kind_ = PartKind::Element;
   }
 }
@@ -88,9 +90,9 @@ WsdlMessage::~WsdlMessage() = default;
 ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"part") return nullptr;
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part", u"name");
-  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'part'.");
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"part"sv)) return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part"sv, u"name"sv);
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'part'."sv);
   std::unique_ptr<WsdlPart> part = NewRecord<WsdlPart>(FaultForm::Dropped, *name);
   part->SetNamespace(GetNamespace());
   part->ReadAttributes(attributes, prefixes);
@@ -147,14 +149,14 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
   wrapped_ = true;
   wrapperElement_ = part->Element();
   if (part->Element().localName.empty()) {
-    FailElementPart(std::move(part), u"Required attribute 'element' missing on element: 'part'.");
+    FailElementPart(std::move(part), u"Required attribute 'element' missing on element: 'part'."sv);
   }
   const SchemaRecord* schema = types_ != nullptr ? types_->Schemas().FindSchema(part->Element().namespaceUri) : nullptr;
   if (schema == nullptr) {
-    FailElementPart(std::move(part), u"Attribute 'element' on element 'part' refered to a wrong schema");
+    FailElementPart(std::move(part), u"Attribute 'element' on element 'part' refered to a wrong schema"sv);
   }
   const SchemaElementDecl* element = schema->FindElement(part->Element().localName);
-  if (element == nullptr) FailElementPart(std::move(part), u"Required 'element' missing in the schema");
+  if (element == nullptr) FailElementPart(std::move(part), u"Required 'element' missing in the schema"sv);
 
   if (!element->typeName.empty()) {
     wrapped_ = false;
@@ -190,7 +192,7 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
     enterParticle(ParticleName(*particle), LocalElementType(*particle));
   }
   for (const AnyDecl* particle : group.FlattenAnys()) {
-    enterParticle(AnyMemberName(*particle), QualifiedName{std::u16string(ns::kXsd2001), u"string"});
+    enterParticle(AnyMemberName(*particle), QualifiedName{std::u16string(ns::kXsd2001), std::u16string(u"string"sv)});
   }
   for (const std::unique_ptr<AttributeDecl>& particle : wrapper.attributes) {
     enterParticle(InnerParticleName(*particle), AttributeType(*particle));

@@ -74,7 +74,7 @@ class WsdlPart final : public ElementHandler {
 
 // Ordering key → copy of a part; keys are "z"×(n+1) + "_" + name, so key order is the
 // order in which the parts were entered.
-using OrderedPartMap = std::map<std::u16string, std::unique_ptr<WsdlPart>, std::less<>>;
+using OrderedPartMap = RecordMap<WsdlPart>;
 
 class WsdlMessage final : public ElementHandler {
  public:

@@ -5,6 +5,8 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 void WsdlModel::SetDocumentLocation(std::string location) {
   definitions_.SetBaseLocation(location);
   documentLocation_ = std::move(location);
@@ -13,7 +15,7 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                  const std::u16string& localName, const std::u16string&,
                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
-  if (SameUnits(namespaceUri, ns::kWsdl) && localName == u"definitions") {
+  if (SameUnits(namespaceUri, ns::kWsdl) && SameUnits(localName, u"definitions"sv)) {
     definitions_.ReadAttributes(attributes, prefixes);
     return &definitions_;
   }

@@ -5,6 +5,8 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 ParameterPositions SplitParameterOrder(std::u16string_view text) {
   ParameterPositions positions;
   std::int32_t next = 0;
@@ -22,28 +24,28 @@ ParameterPositions SplitParameterOrder(std::u16string_view text) {
 }
 
 void WsdlOperationMessage::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const bool input = elementName_ == u"input";
-  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, elementName_, u"name")) name_ = *name;
-  const std::u16string* message = attributes.FindValue(ns::kWsdl, elementName_, u"message");
+  const bool input = SameUnits(elementName_, u"input"sv);
+  if (const std::u16string* name = attributes.FindValue(ns::kWsdl, elementName_, u"name"sv)) name_ = *name;
+  const std::u16string* message = attributes.FindValue(ns::kWsdl, elementName_, u"message"sv);
   if (message == nullptr) {
-    RaiseFault(FaultForm::Dropped, input ? u"Required attribute 'message' missing on element: 'input'"
-                                         : u"Required attribute 'message' missing on element: 'output'");
+    RaiseFault(FaultForm::Dropped, input ? u"Required attribute 'message' missing on element: 'input'"sv
+                                         : u"Required attribute 'message' missing on element: 'output'"sv);
   }
   message_ = ResolveOrRaise(*message, prefixes, FaultForm::Dropped,
-                            input ? u"Unresolvable namespace for attribute 'message' on element: 'input'"
-                                  : u"Unresolvable namespace for attribute 'message' on element: 'output'");
+                            input ? u"Unresolvable namespace for attribute 'message' on element: 'input'"sv
+                                  : u"Unresolvable namespace for attribute 'message' on element: 'output'"sv);
 }
 
 void WsdlFault::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name");
-  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'");
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault"sv, u"name"sv);
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'"sv);
   name_ = *name;
-  const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault", u"message");
+  const std::u16string* message = attributes.FindValue(ns::kWsdl, u"fault"sv, u"message"sv);
   if (message == nullptr) {
-    RaiseFault(FaultForm::Dropped, u"Required attribute 'message' missing on element: 'fault'");
+    RaiseFault(FaultForm::Dropped, u"Required attribute 'message' missing on element: 'fault'"sv);
   }
   message_ = ResolveOrRaise(*message, prefixes, FaultForm::Dropped,
-                            u"Unresolvable namespace for attribute 'message' on element: 'fault'");
+                            u"Unresolvable namespace for attribute 'message' on element: 'fault'"sv);
 }
 
 std::optional<std::int32_t> WsdlOperation::PositionOf(std::u16string_view partName) const {
@@ -53,8 +55,8 @@ std::optional<std::int32_t> WsdlOperation::PositionOf(std::u16string_view partNa
 }
 
 void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixScope&) {
-  const std::u16string* order = attributes.FindValue(ns::kWsdl, u"operation", u"parameterOrder");
-  if (order == nullptr) order = attributes.FindValue(ns::kWsdl, u"operation", u"paramorder");
+  const std::u16string* order = attributes.FindValue(ns::kWsdl, u"operation"sv, u"parameterOrder"sv);
+  if (order == nullptr) order = attributes.FindValue(ns::kWsdl, u"operation"sv, u"paramorder"sv);
   if (order == nullptr) return;
   parameterOrder_ = *order;
   positions_ = SplitParameterOrder(parameterOrder_);
@@ -65,13 +67,13 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
                                            const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   WsdlOperationMessage* message = nullptr;
-  if (localName == u"input") {
+  if (SameUnits(localName, u"input"sv)) {
     message = &input_;
-  } else if (localName == u"output") {
+  } else if (SameUnits(localName, u"output"sv)) {
     message = &output_;
-  } else if (localName == u"fault") {
-    const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault", u"name");
-    if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'.");
+  } else if (SameUnits(localName, u"fault"sv)) {
+    const std::u16string* name = attributes.FindValue(ns::kWsdl, u"fault"sv, u"name"sv);
+    if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'fault'."sv);
     WsdlFault* fault = EnterFirstStays(faults_, *name, NewRecord<WsdlFault>(FaultForm::Dropped), discarded_);
     fault->SetNamespace(GetNamespace());
     fault->ReadAttributes(attributes, prefixes);
@@ -87,9 +89,9 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
 ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                           const std::u16string&, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"operation") return nullptr;
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation", u"name");
-  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'.");
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"operation"sv)) return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation"sv, u"name"sv);
+  if (name == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'name' missing on element: 'operation'."sv);
   WsdlOperation* operation =
       EnterFirstStays(operations_, *name, NewRecord<WsdlOperation>(FaultForm::Dropped, *name), discarded_);
   operation->SetNamespace(GetNamespace());

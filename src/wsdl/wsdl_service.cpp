@@ -6,17 +6,19 @@
 
 namespace kx {
 
+using namespace std::string_view_literals;
+
 void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) {
-  const std::u16string* binding = attributes.FindValue(ns::kWsdl, u"port", u"binding");
-  if (binding == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'binding' missing on element: 'port'");
+  const std::u16string* binding = attributes.FindValue(ns::kWsdl, u"port"sv, u"binding"sv);
+  if (binding == nullptr) RaiseFault(FaultForm::Dropped, u"Required attribute 'binding' missing on element: 'port'"sv);
   binding_ = ResolveOrRaise(*binding, prefixes, FaultForm::Dropped,
-                            u"Unresolvable namespace for attribute 'binding' on element: 'port'");
+                            u"Unresolvable namespace for attribute 'binding' on element: 'port'"sv);
 }
 
 ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                       const std::u16string&, const AttributeMap& attributes,
                                       const PrefixScope& prefixes) {
-  if (localName != u"address") return nullptr;
+  if (!SameUnits(localName, u"address"sv)) return nullptr;
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     version_ = SoapVersion::Soap11;
   } else if (SameUnits(namespaceUri, ns::kSoap12Binding)) {
@@ -31,9 +33,9 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
 ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
                                          const std::u16string&, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
-  if (!SameUnits(namespaceUri, ns::kWsdl) || localName != u"port") return nullptr;
-  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port", u"name");
-  if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'.");
+  if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"port"sv)) return nullptr;
+  const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port"sv, u"name"sv);
+  if (name == nullptr) RaiseFault(FaultForm::Passed, u"Required attribute 'name' missing on element: 'port'."sv);
   WsdlPort* port = EnterFirstStays(ports_, *name, NewRecord<WsdlPort>(FaultForm::Passed, *name), discarded_);
   port->SetNamespace(GetNamespace());
   port->ReadAttributes(attributes, prefixes);

@@ -4,6 +4,8 @@
 #include "xml/prefix_scope.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <map>
 
 namespace kx {
@@ -11,6 +13,12 @@ namespace kx {
 struct PrefixScope::Link {
   std::shared_ptr<const Link> parent;
   std::vector<PrefixBinding> own;  // sorted by prefix, one binding per prefix
+  // The bindings that the last lookups from this link found, the latest first. The chain
+  // above a link never changes, so a binding found once stays the answer for its
+  // prefix; most lookups ask for one of the two prefixes asked before (the schema's and
+  // the target namespace's, in type names), and a hit saves the walk up the chain.
+  // Atomic so that lookups on a shared scope may run concurrently.
+  mutable std::array<std::atomic<const PrefixBinding*>, 2> recentlyFound{nullptr, nullptr};
 };
 
 namespace {
@@ -29,6 +37,16 @@ void SortKeepingLast(std::vector<PrefixBinding>& bindings) {
   bindings.erase(kept, bindings.end());
 }
 
+// Prefixes are short and mostly differ in length: the units are compared in place, which
+// costs less than a call for a few units.
+bool SamePrefix(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Most links hold a handful of bindings, where comparing for equality (mostly settled by
 // the lengths) beats a binary search; the root of a document may hold thousands.
 constexpr std::size_t kMaxLinearSearch = 8;
@@ -36,7 +54,7 @@ constexpr std::size_t kMaxLinearSearch = 8;
 const PrefixBinding* FindOwn(const std::vector<PrefixBinding>& own, std::u16string_view prefix) {
   if (own.size() <= kMaxLinearSearch) {
     for (const PrefixBinding& binding : own) {
-      if (binding.prefix == prefix) return &binding;
+      if (SamePrefix(binding.prefix, prefix)) return &binding;
     }
     return nullptr;
   }
@@ -57,8 +75,18 @@ PrefixScope PrefixScope::Declare(std::vector<PrefixBinding> declarations) const 
 }
 
 const std::u16string* PrefixScope::Find(std::u16string_view prefix) const {
-  for (const Link* link = link_.get(); link != nullptr; link = link->parent.get()) {
-    if (const PrefixBinding* binding = FindOwn(link->own, prefix)) return &binding->namespaceUri;
+  const Link* const innermost = link_.get();
+  if (innermost == nullptr) return nullptr;
+  const PrefixBinding* latest = innermost->recentlyFound[0].load(std::memory_order_relaxed);
+  if (latest != nullptr && SamePrefix(latest->prefix, prefix)) return &latest->namespaceUri;
+  const PrefixBinding* before = innermost->recentlyFound[1].load(std::memory_order_relaxed);
+  if (before != nullptr && SamePrefix(before->prefix, prefix)) return &before->namespaceUri;
+  for (const Link* link = innermost; link != nullptr; link = link->parent.get()) {
+    if (const PrefixBinding* binding = FindOwn(link->own, prefix)) {
+      innermost->recentlyFound[1].store(latest, std::memory_order_relaxed);
+      innermost->recentlyFound[0].store(binding, std::memory_order_relaxed);
+      return &binding->namespaceUri;
+    }
   }
   return nullptr;
 }

@@ -12,10 +12,13 @@ struct SplitValue {
   std::u16string_view local;
 };
 
+// The prefix is a few units long: a plain scan finds the colon sooner than the general
+// search does.
 SplitValue Split(std::u16string_view value) {
-  const auto colon = value.find(u':');
-  if (colon == std::u16string_view::npos) return {std::u16string_view(), value};
-  return {value.substr(0, colon), value.substr(colon + 1)};
+  for (std::size_t colon = 0; colon < value.size(); ++colon) {
+    if (value[colon] == u':') return {value.substr(0, colon), value.substr(colon + 1)};
+  }
+  return {std::u16string_view(), value};
 }
 
 }  // namespace
@@ -26,11 +29,6 @@ std::optional<QualifiedName> ResolveQualifiedValue(std::u16string_view value, co
   // The xml prefix is bound by definition, in values such as ref="xml:lang" as in names.
   if (split.prefix == ns::kXmlPrefix) return QualifiedName{std::u16string(ns::kXml), std::u16string(split.local)};
   return std::nullopt;
-}
-
-const std::u16string& NamespaceRef::NoNamespace() {
-  static const std::u16string kNone;
-  return kNone;
 }
 
 std::optional<ResolvedNameRef> ResolveQualifiedRef(std::u16string_view value, const PrefixScope& prefixes) {

@@ -40,7 +40,11 @@ class NamespaceRef {
   friend bool operator==(const NamespaceRef& a, std::u16string_view b) { return a.Text() == b; }
 
  private:
-  static const std::u16string& NoNamespace();
+  // Inline, as every record with a namespace reference asks for it when it is made.
+  static const std::u16string& NoNamespace() {
+    static const std::u16string kNone;
+    return kNone;
+  }
 
   PrefixScope owner_;
   const std::u16string* uri_ = &NoNamespace();

@@ -2,6 +2,8 @@
 // first-stays rule of the named maps, and the defaults of the handler base class.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -86,6 +88,23 @@ TEST(RecordReadingTest, TheFirstRecordOfANameStaysAndALaterOneWaitsInTheDiscardS
   EXPECT_EQ(FindRecord(map, u"b")->id, 1);
   EXPECT_EQ(FindRecord(map, u"c"), nullptr);
   EXPECT_EQ(static_cast<Named*>(discarded.get())->id, 4);
+}
+
+TEST(RecordReadingTest, NamedMapsOrderAsTheStandardComparisonOfTheTexts) {
+  // Units above ASCII and surrogates compare as unsigned values; a text sorts before the
+  // longer texts it begins.
+  const std::u16string surrogate(1, char16_t{0xD800});
+  const std::u16string texts[] = {u"",      u"a",      u"A",      u"ab",     u"abc",           u"Type10",
+                                  u"Type2", u"Type",   u"\u00e9", u"\uffff", surrogate + u"x", u"\u0100",
+                                  u"b",     u"z\u00e9"};
+  const OrdinalLess less;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    for (std::size_t j = 0; j < std::size(texts); ++j) {
+      SCOPED_TRACE(std::to_string(i) + " / " + std::to_string(j));
+      EXPECT_EQ(less(texts[i], texts[j]), texts[i] < texts[j]);
+      EXPECT_EQ(less(std::u16string_view(texts[i]), texts[j]), texts[i] < texts[j]);
+    }
+  }
 }
 
 TEST(RecordReadingTest, AdoptingMovesOnlyNamesNotTakenAndLeavesTheOthersWhereTheyWere) {

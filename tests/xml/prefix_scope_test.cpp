@@ -59,6 +59,32 @@ TEST(PrefixScopeTest, FindsTheInnermostDeclaration) {
   EXPECT_FALSE(outer.empty());
 }
 
+TEST(PrefixScopeTest, RepeatedLookupsKeepTheirAnswersWhateverWasAskedBefore) {
+  // Prefixes of one length, shadowed in the middle link, asked in an order that
+  // alternates between scopes and prefixes: an answer remembered for one question must
+  // never answer another.
+  const PrefixScope outer = PrefixScope().Declare({{u"a", u"A"}, {u"b", u"B"}, {u"", u"D"}});
+  const PrefixScope middle = outer.Declare({{u"a", u"A2"}, {u"c", u"C"}});
+  const PrefixScope inner = middle.Declare({{u"d", u"D4"}});
+  struct Question {
+    const PrefixScope* scope;
+    std::u16string prefix;
+    std::string expected;
+  };
+  const Question questions[] = {
+      {&inner, u"a", "A2"},     {&outer, u"a", "A"},      {&inner, u"b", "B"},  {&inner, u"a", "A2"},
+      {&inner, u"c", "C"},      {&inner, u"e", "(none)"}, {&inner, u"a", "A2"}, {&middle, u"b", "B"},
+      {&outer, u"c", "(none)"}, {&inner, u"", "D"},       {&inner, u"b", "B"},  {&inner, u"ab", "(none)"},
+      {&outer, u"a", "A"},      {&middle, u"a", "A2"},    {&inner, u"d", "D4"}, {&middle, u"d", "(none)"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Question& q : questions) {
+      SCOPED_TRACE(EncodeUtf8(q.prefix) + " expecting " + q.expected);
+      EXPECT_EQ(Lookup(*q.scope, q.prefix), q.expected);
+    }
+  }
+}
+
 TEST(PrefixScopeTest, VisitsBindingsInPrefixOrderWithTheInnermostDeclaration) {
   const PrefixScope outer = PrefixScope().Declare({{u"z", u"Z"}, {u"a", u"A"}, {u"m", u"M"}});
   const PrefixScope middle = outer.Declare({{u"m", u"M2"}, {u"b", u"B"}});
