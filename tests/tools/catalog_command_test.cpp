@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_run.h"
 #include "generate_command.h"
 #include "inspect_command.h"
 #include "retrieval/loopback_server.h"
@@ -20,20 +21,15 @@
 namespace kx::cli {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::Capture;
+using test::CommandRun;
 
 CommandRun Inspect(const std::string& fixture, CatalogOptions catalogs, bool json) {
   InspectOptions options;
   options.location = test::DataPath(fixture);
   options.catalogs = std::move(catalogs);
   options.json = json;
-  std::ostringstream out, err;
-  const int status = RunInspect(options, out, err);
-  return {status, out.str(), err.str()};
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunInspect(options, out, err); });
 }
 
 class CatalogCommandTest : public ::testing::Test {

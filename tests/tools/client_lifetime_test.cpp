@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client_lifetime.h"
+#include "command_run.h"
 #include "generate_command.h"
 #include "inspect_command.h"
 #include "test_paths.h"
@@ -14,22 +15,15 @@
 namespace kx::cli {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-
-  bool operator==(const CommandRun&) const = default;
-};
+using test::Capture;
+using test::CommandRun;
 
 CommandRun Generate(const std::string& location, ClientEnd end) {
   GenerateOptions options;
   options.location = location;
   options.toStandardOutput = true;
   options.catalogs.noBuiltin = true;
-  std::ostringstream out, err;
-  const int status = RunGenerate(options, out, err, end);
-  return {status, out.str(), err.str()};
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunGenerate(options, out, err, end); });
 }
 
 CommandRun Inspect(const std::string& location, bool json, ClientEnd end) {
@@ -37,9 +31,7 @@ CommandRun Inspect(const std::string& location, bool json, ClientEnd end) {
   options.location = location;
   options.json = json;
   options.catalogs.noBuiltin = true;
-  std::ostringstream out, err;
-  const int status = RunInspect(options, out, err, end);
-  return {status, out.str(), err.str()};
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunInspect(options, out, err, end); });
 }
 
 TEST(ClientLifetime, CommandsWriteTheSameWhetherTheClientIsFreedOrLeft) {

@@ -17,28 +17,18 @@
 #include <unistd.h>
 #endif
 
+#include "command_run.h"
 #include "test_paths.h"
 
 namespace kx::cli {
 namespace {
 
-struct GenerateRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::Capture;
+using test::CommandRun;
+using test::ReadBinary;
 
-GenerateRun Generate(const GenerateOptions& options) {
-  std::ostringstream out, err;
-  const int status = RunGenerate(options, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string ReadBinary(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
+CommandRun Generate(const GenerateOptions& options) {
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunGenerate(options, out, err); });
 }
 
 // Every entry of the folder, hidden ones included, with its content.
@@ -51,11 +41,7 @@ std::map<std::string, std::string> Listing(const std::filesystem::path& folder) 
 }
 
 // A fresh folder of its own under the temporary folder.
-std::filesystem::path FreshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kx_generate_" + name);
-  std::filesystem::remove_all(folder);
-  return folder;
-}
+std::filesystem::path FreshFolder(const std::string& name) { return test::FreshFolder("generate_" + name); }
 
 // A description with one port and one structure per type name, in namespace urn:x under
 // prefix x.
@@ -106,7 +92,7 @@ std::filesystem::path FolderWithAnEarlierRun(const std::string& name) {
   const std::filesystem::path folder = FreshFolder(name);
   GenerateOptions options = OptionsFor(test::DataPath("generate/orders.wsdl"), folder);
   options.proxyName = "Pinger";
-  const GenerateRun run = Generate(options);
+  const CommandRun run = Generate(options);
   EXPECT_EQ(run.status, 0) << run.err;
   return folder;
 }
@@ -156,7 +142,7 @@ TEST(GenerateCommandTest, TellsWhatIsWrong) {
     options.location = c.location;
     options.service = c.service;
     options.outputDirectory = (std::filesystem::temp_directory_path() / "kx_generate_errors").string();
-    const GenerateRun run = Generate(options);
+    const CommandRun run = Generate(options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
   }
@@ -168,7 +154,7 @@ TEST(GenerateCommandTest, WritesTheProxyAndEveryStructure) {
   GenerateOptions options;
   options.location = test::DataPath("generate/orders.wsdl");
   options.outputDirectory = folder.string();
-  const GenerateRun run = Generate(options);
+  const CommandRun run = Generate(options);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string proxy = ReadBinary(folder / "OrderService.srx");
   EXPECT_EQ(proxy.rfind("$KXExportHeader$OrderService.srx$KXExportComments$", 0), 0u) << proxy;
@@ -195,7 +181,7 @@ TEST(GenerateCommandTest, TheOmitSoapParameterTypeSettingAddsItsVariableToThePro
     const std::filesystem::path folder = FreshFolder("settings");
     GenerateOptions options = OptionsFor(test::DataPath("generate/orders.wsdl"), folder);
     options.generation.omitSoapParameterType = omit;
-    const GenerateRun run = Generate(options);
+    const CommandRun run = Generate(options);
     ASSERT_EQ(run.status, 0) << run.err;
     proxies[omit] = ReadBinary(folder / "OrderService.srx");
     std::filesystem::remove_all(folder);
@@ -252,7 +238,7 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
     SCOPED_TRACE(c.description);
     const std::filesystem::path folder = FolderWithAnEarlierRun("clash");
     const auto before = Listing(folder);
-    const GenerateRun run = Generate(OptionsFor(WriteDescription("clash.wsdl", DescriptionWithTypes(c.types)), folder));
+    const CommandRun run = Generate(OptionsFor(WriteDescription("clash.wsdl", DescriptionWithTypes(c.types)), folder));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -263,7 +249,7 @@ TEST(GenerateCommandTest, TypesThatWouldShareAFileAreToldAndNothingIsWritten) {
 
 TEST(GenerateCommandTest, TypesThatOnlyLookAlikeGetFilesOfTheirOwn) {
   const std::filesystem::path folder = FreshFolder("look_alike");
-  const GenerateRun run = Generate(OptionsFor(
+  const CommandRun run = Generate(OptionsFor(
       WriteDescription("look_alike.wsdl", DescriptionWithTypes({"Order.Line", "OrderLine", "Order_Lines"})), folder));
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> names;
@@ -278,7 +264,7 @@ TEST(GenerateCommandTest, ANameTooLongForTheFileSystemChangesNothing) {
   const auto before = Listing(folder);
   ASSERT_EQ(before.count("Pinger.srx"), 1u);
   const std::string longName(300, 'L');
-  const GenerateRun run =
+  const CommandRun run =
       Generate(OptionsFor(WriteDescription("too_long.wsdl", DescriptionWithTypes({"Short", longName})), folder));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write " + (folder / ("x__" + longName + ".srs")).string() + ": "), std::string::npos)
@@ -303,7 +289,7 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
       std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
       std::filesystem::perm_options::remove);
   const bool writable = access(folder.c_str(), W_OK) == 0;
-  GenerateRun run{};
+  CommandRun run{};
   if (!writable) run = Generate(OptionsFor(WriteDescription("unwritable.wsdl", DescriptionWithTypes({"A"})), folder));
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
   if (writable) {
@@ -322,8 +308,7 @@ TEST(GenerateCommandTest, AnUnwritableFolderChangesNothing) {
 
 TEST(GenerateCommandTest, ARunReplacesAnEarlierRunsFilesAndLeavesNoTemporaries) {
   const std::filesystem::path folder = FolderWithAnEarlierRun("replace");
-  const GenerateRun run =
-      Generate(OptionsFor(WriteDescription("replace.wsdl", DescriptionWithTypes({"Item"})), folder));
+  const CommandRun run = Generate(OptionsFor(WriteDescription("replace.wsdl", DescriptionWithTypes({"Item"})), folder));
   ASSERT_EQ(run.status, 0) << run.err;
   const auto after = Listing(folder);
   std::vector<std::string> names;
@@ -340,7 +325,7 @@ TEST(GenerateCommandTest, ARenameThatFailsPartWaySaysWhichFilesWereReplaced) {
   // A folder where the second structure should go: no file can be renamed over it.
   std::filesystem::create_directories(folder / "x__B.srs");
   std::ofstream(folder / "x__B.srs" / "inside", std::ios::binary) << "inside";
-  const GenerateRun run =
+  const CommandRun run =
       Generate(OptionsFor(WriteDescription("rename.wsdl", DescriptionWithTypes({"A", "B", "C"})), folder));
   EXPECT_EQ(run.status, 1);
   const std::string expected = "cannot put " + (folder / "x__B.srs").string() + " in place: ";
@@ -364,7 +349,7 @@ TEST(GenerateCommandTest, FilesGetThePermissionsTheUmaskLeaves) {
     SCOPED_TRACE(mask);
     const std::filesystem::path folder = FreshFolder("umask");
     const mode_t previous = umask(mask);
-    const GenerateRun run = Generate(OptionsFor(test::DataPath("generate/orders.wsdl"), folder));
+    const CommandRun run = Generate(OptionsFor(test::DataPath("generate/orders.wsdl"), folder));
     umask(previous);
     ASSERT_EQ(run.status, 0) << run.err;
     struct stat status {};
@@ -380,7 +365,7 @@ TEST(GenerateCommandTest, FilesGetThePermissionsTheUmaskLeaves) {
 TEST(GenerateCommandTest, TextFromTheDocumentIsEscapedInWhatItTells) {
   // A type name with controls cannot become a structure: the fault names it.
   const std::filesystem::path folder = FreshFolder("controls");
-  const GenerateRun run = Generate(OptionsFor(
+  const CommandRun run = Generate(OptionsFor(
       WriteDescription("controls.wsdl", DescriptionWithTypes({"T&#27;[2J&#13;&#10;kxwsdl: forged"})), folder));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("T\\x1b[2J\\r\\nkxwsdl: forged"), std::string::npos) << run.err;

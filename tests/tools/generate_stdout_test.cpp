@@ -11,11 +11,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "command_run.h"
 #include "generate_command.h"
 #include "test_paths.h"
 
 namespace kx::cli {
 namespace {
+
+using test::Capture;
+using test::CommandRun;
+using test::ReadBinary;
 
 struct GoldenDocument {
   const char* id;
@@ -27,30 +32,11 @@ const GoldenDocument kGoldenDocuments[] = {
 #include "golden_documents.inc"
 };
 
-struct GenerateRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-GenerateRun Generate(const GenerateOptions& options) {
-  std::ostringstream out, err;
-  const int status = RunGenerate(options, out, err);
-  return {status, out.str(), err.str()};
+CommandRun Generate(const GenerateOptions& options) {
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunGenerate(options, out, err); });
 }
 
-std::string ReadBinary(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-std::filesystem::path FreshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kx_generate_stdout_" + name);
-  std::filesystem::remove_all(folder);
-  return folder;
-}
+std::filesystem::path FreshFolder(const std::string& name) { return test::FreshFolder("generate_stdout_" + name); }
 
 // ASCII text as the stream spells it: the same bytes in UTF-8, each followed by a zero
 // byte in UTF-16 LE.
@@ -113,7 +99,7 @@ std::vector<std::string> ListedNames(const std::string& out) {
 void ExpectStreamMatchesFiles(GenerateOptions options, const std::string& folderName) {
   const std::filesystem::path folder = FreshFolder(folderName);
   options.outputDirectory = folder.string();
-  const GenerateRun files = Generate(options);
+  const CommandRun files = Generate(options);
   ASSERT_EQ(files.status, 0) << files.err;
   const std::vector<std::string> names = ListedNames(files.out);
   ASSERT_FALSE(names.empty());
@@ -121,7 +107,7 @@ void ExpectStreamMatchesFiles(GenerateOptions options, const std::string& folder
   const std::filesystem::path untouched = FreshFolder(folderName + "_untouched");
   options.outputDirectory = untouched.string();
   options.toStandardOutput = true;
-  const GenerateRun stream = Generate(options);
+  const CommandRun stream = Generate(options);
   ASSERT_EQ(stream.status, 0) << stream.err;
   EXPECT_EQ(stream.err, "");
   EXPECT_FALSE(std::filesystem::exists(untouched)) << "the stream mode made a folder";
@@ -181,7 +167,7 @@ TEST(GenerateStdoutTest, AUtf16StreamIsUtf16Throughout) {
   options.location = test::DataPath("generate/orders.wsdl");
   options.encoding = FileEncoding::Utf16Le;
   options.toStandardOutput = true;
-  const GenerateRun run = Generate(options);
+  const CommandRun run = Generate(options);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.size() % 2, 0u);
   EXPECT_EQ(run.out.rfind(Spelled("==> OrderService.srx <==\n", FileEncoding::Utf16Le) + "\xFF\xFE", 0), 0u);
@@ -227,9 +213,9 @@ TEST(GenerateStdoutTest, AFailedRunTellsWhatTheFileModeTellsAndWritesNothing) {
     options.location = c.location;
     options.service = c.service;
     options.outputDirectory = folder.string();
-    const GenerateRun files = Generate(options);
+    const CommandRun files = Generate(options);
     options.toStandardOutput = true;
-    const GenerateRun stream = Generate(options);
+    const CommandRun stream = Generate(options);
     EXPECT_EQ(files.status, 1);
     EXPECT_EQ(stream.status, 1);
     EXPECT_NE(stream.err, "");

@@ -11,21 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_run.h"
 #include "test_paths.h"
 
 namespace kx::cli {
 namespace {
 
-struct InspectRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::Capture;
+using test::CommandRun;
 
-InspectRun Inspect(InspectOptions options) {
-  std::ostringstream out, err;
-  const int status = RunInspect(options, out, err);
-  return {status, out.str(), err.str()};
+CommandRun Inspect(InspectOptions options) {
+  return Capture([&](std::ostream& out, std::ostream& err) { return RunInspect(options, out, err); });
 }
 
 InspectOptions Json(const std::string& path) {
@@ -43,7 +39,7 @@ TEST(InspectCommandTest, PlainPathsBecomeFileLocations) {
 }
 
 TEST(InspectCommandTest, ListsServicesPortsAndTheOperationsOfTheFirstSoap11Port) {
-  const InspectRun run = Inspect(Json(test::DataPath("inspect/two_services.wsdl")));
+  const CommandRun run = Inspect(Json(test::DataPath("inspect/two_services.wsdl")));
   ASSERT_EQ(run.status, 0) << run.err;
   const auto report = nlohmann::json::parse(run.out);
   EXPECT_EQ(report["targetNamespace"], "urn:inspect");
@@ -78,11 +74,11 @@ TEST(InspectCommandTest, ListsServicesPortsAndTheOperationsOfTheFirstSoap11Port)
 TEST(InspectCommandTest, ServiceAndPortCanBeChosen) {
   InspectOptions options = Json(test::DataPath("inspect/two_services.wsdl"));
   options.service = "ZService";
-  const InspectRun run = Inspect(options);
+  const CommandRun run = Inspect(options);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["port"], "Z11");
   options.port = "Nope";
-  const InspectRun missing = Inspect(options);
+  const CommandRun missing = Inspect(options);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("no such service or port"), std::string::npos) << missing.err;
 }
@@ -109,7 +105,7 @@ TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {
     SCOPED_TRACE(c.description);
     InspectOptions options;
     options.location = c.location;
-    const InspectRun run = Inspect(options);
+    const CommandRun run = Inspect(options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -119,7 +115,7 @@ TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {
 TEST(InspectCommandTest, TextReportNamesEveryOperation) {
   InspectOptions options;
   options.location = test::DataPath("inspect/two_services.wsdl");
-  const InspectRun run = Inspect(options);
+  const CommandRun run = Inspect(options);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("target namespace: urn:inspect"), std::string::npos);
   EXPECT_NE(run.out.find("operation Add"), std::string::npos);
@@ -186,7 +182,7 @@ std::size_t FindTerminalControl(const std::string& text) {
 TEST(InspectCommandTest, TextReportEscapesTerminalControlsFromTheDocument) {
   InspectOptions options;
   options.location = WriteFixture("controls.wsdl", kControlsDescription);
-  const InspectRun run = Inspect(options);
+  const CommandRun run = Inspect(options);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::size_t control = FindTerminalControl(run.out);
   EXPECT_EQ(control, std::string::npos) << "at " << control << " of:\n" << run.out;
@@ -208,7 +204,7 @@ TEST(InspectCommandTest, TextReportEscapesTerminalControlsFromTheDocument) {
 }
 
 TEST(InspectCommandTest, JsonReportKeepsTheTextsExact) {
-  const InspectRun run = Inspect(Json(WriteFixture("controls_json.wsdl", kControlsDescription)));
+  const CommandRun run = Inspect(Json(WriteFixture("controls_json.wsdl", kControlsDescription)));
   ASSERT_EQ(run.status, 0) << run.err;
   // JSON escapes the C0 controls; the texts read back exact.
   EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }));
@@ -228,7 +224,7 @@ TEST(InspectCommandTest, LoadErrorsEscapeTextsFromTheDocument) {
 )");
   InspectOptions options;
   options.location = referrer;
-  const InspectRun run = Inspect(options);
+  const CommandRun run = Inspect(options);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("missing\\x1b[2J\\r\\nkxwsdl: forged\\u202e.wsdl"), std::string::npos) << run.err;
   EXPECT_EQ(FindTerminalControl(run.err), std::string::npos) << run.err;
