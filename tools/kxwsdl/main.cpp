@@ -17,6 +17,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -25,6 +28,19 @@ void UseBinaryStandardStreams() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+// A run frees blocks of tens of megabytes (the document's decoded text once it is read)
+// and then allocates as much again (the generated sources). By default glibc maps such
+// blocks apart and hands them back to the system when freed, so every page of the next
+// one is faulted in and cleared anew: a good share of a large run's time. The tool's
+// process is short-lived, so it keeps what it frees for reuse instead. The component
+// leaves the host's allocator alone; this is the tool's choice for its own process.
+void KeepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
 #endif
 }
 
@@ -64,6 +80,7 @@ void AddGenerateCommand(CLI::App& app, int& status) {
 
 int main(int argc, char** argv) {
   UseBinaryStandardStreams();
+  KeepFreedMemoryForReuse();
   CLI::App app{"kxwsdl: reads WSDL 1.1 descriptions through the component and drives it"};
   app.require_subcommand(1);
   int status = 0;
