@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kx::test {
 
@@ -15,6 +16,9 @@ std::string SourcePath(const std::string& name);
 
 // The corpus folder, or empty when it is absent (tests then skip with a message).
 std::optional<std::string> CorpusDir();
+
+// The documents the corpus manifest lists, as paths relative to the corpus folder.
+std::vector<std::string> CorpusDocuments(const std::string& corpus);
 
 // A file:// location for a path on disk.
 std::string FileLocation(const std::string& path);

@@ -11,6 +11,7 @@
 #include "base/fault.h"
 #include "base/utf8.h"
 #include "component/wsdl_client.h"
+#include "corpus_ports.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"
@@ -151,38 +152,16 @@ TEST(GenerationInOneTest, WithoutAModelGivesFalse) {
   EXPECT_TRUE(structures.empty());
 }
 
-std::vector<std::string> ManifestPaths(const std::string& corpus) {
-  std::ifstream manifest(corpus + "/MANIFEST.tsv", std::ios::binary);
-  std::vector<std::string> paths;
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) paths.push_back(line.substr(0, line.find('\t')));
-  return paths;
-}
-
 TEST(GenerationInOneTest, EveryCorpusPortGivesWhatTheTwoCallsGive) {
   const auto corpus = test::CorpusDir();
   if (!corpus) GTEST_SKIP() << "the shared corpus folder is absent; nothing to generate";
   test::ProxySettingsScope proxy;
   proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::size_t compared = 0;
-  for (const std::string& path : ManifestPaths(*corpus)) {
-    WsdlClient client;
-    try {
-      if (!client.LoadLocation(test::FileLocation(*corpus + "/" + path))) continue;
-    } catch (const ZRWebServicesDescFault&) {
-      continue;
-    }
-    for (const auto& [serviceName, service] : client.Model()->Definitions().Services()) {
-      for (const auto& [portName, port] : service->Ports()) {
-        if (port->Version() != SoapVersion::Soap11 || port->Address().Location().empty()) continue;
-        SCOPED_TRACE(path + " " + EncodeUtf8(serviceName) + "/" + EncodeUtf8(portName));
-        ASSERT_TRUE(client.SelectServicePort(serviceName, portName));
-        ExpectSame(client);
-        ++compared;
-      }
-    }
-  }
+  test::ForEachCorpusSoap11Port(*corpus, [&](const std::string&, const std::string&, WsdlClient& client) {
+    ExpectSame(client);
+    ++compared;
+  });
   EXPECT_GT(compared, 100u);
 }
 

@@ -11,6 +11,7 @@
 #include "base/fault.h"
 #include "base/utf8.h"
 #include "component/wsdl_client.h"
+#include "corpus_ports.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
 #include "test_paths.h"
@@ -29,15 +30,6 @@ struct ExpectedOutcome {
 const ExpectedOutcome kExpectedOutcomes[] = {
 #include "corpus_generation_outcomes.inc"
 };
-
-std::vector<std::string> ManifestPaths(const std::string& corpus) {
-  std::ifstream manifest(corpus + "/MANIFEST.tsv", std::ios::binary);
-  std::vector<std::string> paths;
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) paths.push_back(line.substr(0, line.find('\t')));
-  return paths;
-}
 
 std::string Generate(WsdlClient& client) {
   try {
@@ -61,30 +53,16 @@ TEST(CorpusGenerationTest, EverySoap11PortGeneratesOrFailsAsExpected) {
   std::map<std::pair<std::string, std::string>, const ExpectedOutcome*> expected;
   for (const ExpectedOutcome& outcome : kExpectedOutcomes) expected[{outcome.path, outcome.port}] = &outcome;
   std::size_t generated = 0;
-  for (const std::string& path : ManifestPaths(*corpus)) {
-    WsdlClient client;
-    try {
-      if (!client.LoadLocation(test::FileLocation(*corpus + "/" + path))) continue;
-    } catch (const ZRWebServicesDescFault&) {
-      continue;
+  test::ForEachCorpusSoap11Port(*corpus, [&](const std::string& path, const std::string& name, WsdlClient& client) {
+    const std::string outcome = Generate(client);
+    const auto entry = expected.find({path, name});
+    if (entry == expected.end()) {
+      EXPECT_EQ(outcome, "TRUE");
+      ++generated;
+    } else {
+      EXPECT_EQ(outcome, entry->second->outcome) << entry->second->reason;
     }
-    for (const auto& [serviceName, service] : client.Model()->Definitions().Services()) {
-      for (const auto& [portName, port] : service->Ports()) {
-        if (port->Version() != SoapVersion::Soap11 || port->Address().Location().empty()) continue;
-        const std::string name = EncodeUtf8(serviceName) + "/" + EncodeUtf8(portName);
-        SCOPED_TRACE(path + " " + name);
-        ASSERT_TRUE(client.SelectServicePort(serviceName, portName));
-        const std::string outcome = Generate(client);
-        const auto entry = expected.find({path, name});
-        if (entry == expected.end()) {
-          EXPECT_EQ(outcome, "TRUE");
-          ++generated;
-        } else {
-          EXPECT_EQ(outcome, entry->second->outcome) << entry->second->reason;
-        }
-      }
-    }
-  }
+  });
   EXPECT_GT(generated, 100u);
 }
 

@@ -22,15 +22,6 @@
 namespace kx::cli {
 namespace {
 
-std::vector<std::string> ManifestPaths(const std::string& corpus) {
-  std::ifstream manifest(corpus + "/MANIFEST.tsv", std::ios::binary);
-  std::vector<std::string> paths;
-  std::string line;
-  std::getline(manifest, line);  // the header
-  while (std::getline(manifest, line)) paths.push_back(line.substr(0, line.find('\t')));
-  return paths;
-}
-
 // The names that First/Next iteration gives for one side of an operation.
 std::set<std::string> IteratedNames(const WsdlClient& client, const std::u16string& operation, bool input) {
   std::set<std::string> names;
@@ -88,7 +79,7 @@ TEST(CorpusInspectTest, OperationsAndParametersOfEverySoap11Port) {
   test::ProxySettingsScope proxy;
   proxy.UseLoopbackProxy(test::FreeLoopbackPort());
   std::size_t portsSeen = 0;
-  for (const std::string& path : ManifestPaths(*corpus)) {
+  for (const std::string& path : test::CorpusDocuments(*corpus)) {
     SCOPED_TRACE(path);
     const std::string location = test::FileLocation(*corpus + "/" + path);
     WsdlClient client;
