@@ -104,15 +104,21 @@ void WriteNamespaceVariables(const UriPrefixMap& prefixes, SourceText& text) {
   }
 }
 
+// The selected port must have its binding and port type before anything is built; then the
+// type prefixes are made once for the generation. A missing piece changes nothing.
+bool PrepareDefinitions(WsdlDefinitions& definitions, const ProxyTarget& target) {
+  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
+  if (binding == nullptr || query::BindingPortType(definitions, *binding) == nullptr) return false;
+  BuildTypePrefixMap(definitions);
+  return true;
+}
+
 }  // namespace
 
 bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
                          std::u16string& text) {
   text.clear();
-  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
-  if (binding == nullptr) return false;
-  if (query::BindingPortType(definitions, *binding) == nullptr) return false;
-  BuildTypePrefixMap(definitions);
+  if (!PrepareDefinitions(definitions, target)) return false;
   GenerationContext context(definitions);
   return GenerateProxySource(context, target, settings, text);
 }
@@ -122,10 +128,7 @@ bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyT
                                       std::vector<std::u16string>& structures) {
   text.clear();
   structures.clear();
-  const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
-  if (binding == nullptr) return false;
-  if (query::BindingPortType(definitions, *binding) == nullptr) return false;
-  BuildTypePrefixMap(definitions);
+  if (!PrepareDefinitions(definitions, target)) return false;
   GenerationContext context(definitions);
   if (!GenerateProxySource(context, target, settings, text)) return false;
   structures = GenerateStructureSources(context);
