@@ -433,4 +433,9 @@ const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl
   return lists.back().second;
 }
 
+const std::vector<MemberEntry>& GenerationContext::Members(const StructureCandidate& candidate) {
+  if (candidate.members == nullptr) candidate.members = &Members(*candidate.type, candidate.name);
+  return *candidate.members;
+}
+
 }  // namespace kx::codegen
