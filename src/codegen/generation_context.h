@@ -145,6 +145,8 @@ class GenerationContext final : public TypeResolver {
   using MemberLists = std::list<std::pair<std::u16string, std::vector<MemberEntry>>>;
 
   void GrowTypeTable();
+  // IsEmptyComplexType of the type's name, worked out.
+  bool EmptyComplexType(GeneratedType& type);
 
   const WsdlDefinitions& definitions_;
   const SchemaSet& schemas_;
