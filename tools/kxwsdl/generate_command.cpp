@@ -115,7 +115,9 @@ std::u16string StructureFileName(std::u16string_view text) {
     const auto end = text.find(kStructureSuffix);
     if (end != std::u16string_view::npos) name = text.substr(kExportHeader.size(), end - kExportHeader.size());
   }
-  return SafeFileName(name.empty() ? u"structure" : name) + std::u16string(kStructureSuffix);
+  std::u16string file = SafeFileName(name.empty() ? u"structure" : name);
+  file.append(kStructureSuffix);
+  return file;
 }
 
 std::filesystem::path Utf8Path(const std::string& utf8) {
@@ -316,11 +318,12 @@ std::u16string ProxyNameFor(std::u16string_view service) {
 }
 
 std::u16string SafeFileName(std::u16string_view name) {
-  std::u16string safe;
-  for (char16_t c : name) {
+  // Copied whole, then the few unsafe units replaced in place: a name per structure.
+  std::u16string safe(name);
+  for (char16_t& c : safe) {
     const bool unsafe = c < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' ||
                         c == u'<' || c == u'>' || c == u'|' || c == 0x7F;
-    safe += unsafe ? u'_' : c;
+    if (unsafe) c = u'_';
   }
   if (safe.empty() || safe == u"." || safe == u"..") safe.insert(0, u"_");
   return safe;
