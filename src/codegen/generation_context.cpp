@@ -349,8 +349,19 @@ const TypeLookup& GenerationContext::ComplexBase(GeneratedType& type) {
 }
 
 bool GenerationContext::IsEmptyComplex(GeneratedType& type) {
-  if (!type.emptyComplexType) type.emptyComplexType = IsEmptyComplexType(schemas_, type.name);
+  if (!type.emptyComplexType) type.emptyComplexType = EmptyComplexType(type);
   return *type.emptyComplexType;
+}
+
+bool GenerationContext::EmptyComplexType(GeneratedType& type) {
+  const QualifiedName& name = type.name;
+  if (name.localName.empty() || ns::IsXsd(name.namespaceUri)) return false;
+  // IsEmptyComplexType matches an element by its local name alone, in the schema the full
+  // lookup chooses too: where that lookup found a complex type or an element, this one
+  // finds the same, and the declaration kept with the type answers without a look-up.
+  const GlobalDeclaration& found = Declaration(type);
+  if (found.kind == GlobalKind::ComplexType || found.kind == GlobalKind::Element) return IsEmptyComplexType(found);
+  return IsEmptyComplexType(schemas_, name);
 }
 
 const std::u16string& GenerationContext::Alias(GeneratedType& type, bool isArray) {
@@ -431,6 +442,11 @@ const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl
   for (MemberEntry& member : members) member.plainName = IsPlainName(member.name);
   lists.emplace_back(std::u16string(parentName), std::move(members));
   return lists.back().second;
+}
+
+const std::vector<MemberEntry>& GenerationContext::Members(const StructureCandidate& candidate) {
+  if (candidate.members == nullptr) candidate.members = &Members(*candidate.type, candidate.name);
+  return *candidate.members;
 }
 
 }  // namespace kx::codegen

@@ -61,6 +61,9 @@ struct StructureCandidate {
   const ComplexTypeDecl* type = nullptr;  // null: a structure without members
   bool write = false;                     // a structure source is written
   bool describe = false;                  // metadata lines are written
+  // Its members once the context has collected them (see GenerationContext::Members):
+  // both the metadata lines and the structure source read them.
+  mutable const std::vector<MemberEntry>* members = nullptr;
 };
 
 // The type questions of host declarations and alias texts are answered from the types'
@@ -127,6 +130,10 @@ class GenerationContext final : public TypeResolver {
   // as the context lives.
   const std::vector<MemberEntry>& Members(const ComplexTypeDecl& complexType, std::u16string_view parentName);
 
+  // The members of a structure candidate of this context that has a type: those of its
+  // type under its name, kept with the candidate after the first time.
+  const std::vector<MemberEntry>& Members(const StructureCandidate& candidate);
+
  private:
   // A slot of the type table: the hash of the entry's name and the entry; null when free.
   struct TypeSlot {
@@ -138,6 +145,8 @@ class GenerationContext final : public TypeResolver {
   using MemberLists = std::list<std::pair<std::u16string, std::vector<MemberEntry>>>;
 
   void GrowTypeTable();
+  // IsEmptyComplexType of the type's name, worked out.
+  bool EmptyComplexType(GeneratedType& type);
 
   const WsdlDefinitions& definitions_;
   const SchemaSet& schemas_;

@@ -113,31 +113,10 @@ bool PrepareDefinitions(WsdlDefinitions& definitions, const ProxyTarget& target)
   return true;
 }
 
-}  // namespace
-
-bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
-                         std::u16string& text) {
-  text.clear();
-  if (!PrepareDefinitions(definitions, target)) return false;
-  GenerationContext context(definitions);
-  return GenerateProxySource(context, target, settings, text);
-}
-
-bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
-                                      const GenerationSettings& settings, std::u16string& text,
-                                      std::vector<std::u16string>& structures) {
-  text.clear();
-  structures.clear();
-  if (!PrepareDefinitions(definitions, target)) return false;
-  GenerationContext context(definitions);
-  if (!GenerateProxySource(context, target, settings, text)) return false;
-  structures = GenerateStructureSources(context);
-  return true;
-}
-
-bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
-                         std::u16string& text) {
-  text.clear();
+// The proxy class text into source; false, with nothing written, when the selected port,
+// its binding, its port type or an operation's signature cannot be found.
+bool WriteProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
+                      SourceText& source) {
   const WsdlDefinitions& definitions = context.Definitions();
   const WsdlBinding* binding = query::SelectedBinding(definitions, target.service, target.port);
   if (binding == nullptr) return false;
@@ -150,7 +129,6 @@ bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, 
   if (!WritePrototypes(context, *binding, *portType, prefixes, prototypes)) return false;
 
   const std::u16string& proxyName = CheckBareName(target.proxyName);
-  SourceText source;
   source.Line(kExportHeader, proxyName, kProxySuffix,
               u"$KXExportComments$Proxy imported from WSDL file via Soap Proxy generator.");
   source.Line(u"global type ", proxyName, u" from NonVisualObject");
@@ -179,7 +157,50 @@ bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, 
   source.Line(u"public:");
   source.Lines(prototypes);
   source.LastLine(u"end prototypes");
+  return true;
+}
+
+}  // namespace
+
+bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text) {
+  text.clear();
+  if (!PrepareDefinitions(definitions, target)) return false;
+  GenerationContext context(definitions);
+  return GenerateProxySource(context, target, settings, text);
+}
+
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, std::u16string& text,
+                                      std::vector<std::u16string>& structures) {
+  text.clear();
+  structures.clear();
+  if (!PrepareDefinitions(definitions, target)) return false;
+  GenerationContext context(definitions);
+  if (!GenerateProxySource(context, target, settings, text)) return false;
+  structures = GenerateStructureSources(context);
+  return true;
+}
+
+bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
+                         std::u16string& text) {
+  text.clear();
+  SourceText source;
+  if (!WriteProxySource(context, target, settings, source)) return false;
   text = source.Take();
+  return true;
+}
+
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, TextSink& sink) {
+  if (!PrepareDefinitions(definitions, target)) return false;
+  GenerationContext context(definitions);
+  SourceText source;
+  source.DrainTo(&sink);
+  if (!WriteProxySource(context, target, settings, source)) return false;
+  source.Drain();
+  sink.EndText();
+  GenerateStructureSources(context, sink);
   return true;
 }
 

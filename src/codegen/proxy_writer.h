@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codegen/generation_settings.h"
+#include "codegen/source_text.h"
 
 namespace kx {
 class WsdlDefinitions;
@@ -33,6 +34,13 @@ bool GenerateProxySource(WsdlDefinitions& definitions, const ProxyTarget& target
 bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
                                       const GenerationSettings& settings, std::u16string& text,
                                       std::vector<std::u16string>& structures);
+
+// GenerateProxyAndStructureSources with the texts handed to the sink as they are made,
+// so that none of them need be held whole: the proxy in pieces of whole lines, then each
+// structure source, EndText after each. False leaves the sink untouched; a fault may
+// leave it with part of the texts, which its owner drops.
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, TextSink& sink);
 
 // The same within a generation that has its type prefixes already.
 bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,

@@ -91,6 +91,22 @@ SourceText& SourceText::StringVariable(std::u16string_view name, const Literal& 
   return Line(u"string ", name, u" = ", value);
 }
 
+SourceText& SourceText::Lines(const SourceText& other) {
+  if (sink_ == nullptr) {
+    text_.append(other.text_);
+    return *this;
+  }
+  Drain();
+  if (!other.text_.empty()) sink_->Lines(other.text_);
+  return *this;
+}
+
+void SourceText::Drain() {
+  if (sink_ == nullptr || text_.empty()) return;
+  sink_->Lines(text_);
+  text_.clear();
+}
+
 std::u16string SourceText::Take() {
   std::u16string text = std::move(text_);
   text_.clear();

@@ -17,6 +17,17 @@ std::u16string EscapeLiteralText(std::u16string_view text);
 // Appends EscapeLiteralText(text) to escaped.
 void AppendEscapedLiteralText(std::u16string& escaped, std::u16string_view text);
 
+// Takes generated texts as they are made, so that a caller that only passes them on
+// (encodes them, writes them) need not hold each one whole as well.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // The next whole lines of the current text, in order; the view lasts for the call.
+  virtual void Lines(std::u16string_view lines) = 0;
+  // The current text is complete: what comes next belongs to the next one.
+  virtual void EndText() = 0;
+};
+
 // The content of one double-quoted host literal, escaped as it is appended.
 class Literal {
  public:
@@ -89,6 +100,7 @@ class SourceText {
     Indent();
     (AppendPart(parts), ...);
     text_.push_back(kLineEnd);
+    if (sink_ != nullptr && text_.size() >= kDrainUnits) Drain();
     return *this;
   }
 
@@ -103,11 +115,9 @@ class SourceText {
   // An empty line, without indentation.
   SourceText& BlankLine();
 
-  // The lines of another text, as they were written there.
-  SourceText& Lines(const SourceText& other) {
-    text_.append(other.text_);
-    return *this;
-  }
+  // The lines of another text, as they were written there; with a sink, they go to it
+  // straight after the lines before them.
+  SourceText& Lines(const SourceText& other);
 
   // `string name = "value"`, the value being document text.
   SourceText& StringVariable(std::u16string_view name, std::u16string_view value);
@@ -119,9 +129,27 @@ class SourceText {
   // The text written so far; the builder is left empty.
   std::u16string Take();
 
+  // The text written so far, in place; valid until the builder changes.
+  std::u16string_view View() const { return text_; }
+
+  // Empty again, keeping the memory for the next text.
+  void Clear() { text_.clear(); }
+
+  // From now on, whole lines go to the sink whenever enough of them are written, and the
+  // builder keeps only the lines since; Drain hands over the rest. Null: the builder keeps
+  // everything again.
+  void DrainTo(TextSink* sink) { sink_ = sink; }
+
+  // Hands the lines written so far to the sink and empties the builder.
+  void Drain();
+
  private:
   // The line end of the export format, the same on every platform.
   static constexpr char16_t kLineEnd = u'\n';
+  // The builder drains once it holds this many units: small enough that its one buffer
+  // stays in the cache and a long text never needs memory for itself whole, large enough
+  // that the sink is called a few times per megabyte only.
+  static constexpr std::size_t kDrainUnits = 32 * 1024;
   // What one step of indentation adds in front of a line.
   static constexpr std::u16string_view kIndentStep = u"   ";
 
@@ -137,6 +165,7 @@ class SourceText {
 
   std::u16string text_;
   std::size_t depth_ = 0;
+  TextSink* sink_ = nullptr;
 };
 
 }  // namespace kx::codegen

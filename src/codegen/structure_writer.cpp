@@ -19,20 +19,23 @@ namespace kx::codegen {
 
 namespace {
 
-// What a structure source holds besides its name and members, and what one member line
-// mostly takes, in units: the source is reserved once with room for all of it.
-constexpr std::size_t kStructureSourceUnits = 64;
-constexpr std::size_t kMemberLineUnits = 40;
-
 // After the declaration of a member that repeats.
 constexpr std::u16string_view kRepeatedSuffix = u"[]";
 
-// P "__" N, the prefix and the name checked for use outside literals.
-std::u16string StructureName(const std::u16string& prefix, const std::u16string& name) {
+// P "__" N into the buffer, the prefix and the name checked for use outside literals.
+void ComposeStructureName(const std::u16string& prefix, const std::u16string& name, std::u16string& structure) {
   CheckBareName(prefix);
   CheckBareName(name);
-  return std::u16string(prefix).append(kNestedSeparator).append(name);
+  structure.assign(prefix).append(kNestedSeparator).append(name);
 }
+
+// What the structure sources of one generation are written with: the buffers serve every
+// structure, so that writing one allocates nothing once they have grown.
+struct StructureBuffers {
+  std::u16string structureName;
+  std::u16string declaration;
+  SourceText source;
+};
 
 // The member as the metadata string describes it: its XML type with array notations,
 // a blank and its name.
@@ -79,7 +82,7 @@ void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, c
   description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
     bool first = true;
-    for (const MemberEntry& member : context.Members(*candidate.type, name)) {
+    for (const MemberEntry& member : context.Members(candidate)) {
       if (!first) description.Append(u',');
       first = false;
       AppendMemberDescription(context, member, description);
@@ -89,17 +92,21 @@ void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, c
   description.Append(u")@").Append(prefix).Append(qualified ? u"#YES_QUALIFIED" : u"#NO_QUALIFIED");
 }
 
-// The structure source of a complex type; see WriteStructure. The declaration buffer is
-// the caller's, so that its memory serves every member.
-std::u16string WriteStructureSource(GenerationContext& context, const ComplexTypeDecl& complexType,
-                                    std::u16string_view structureName, std::u16string_view parentName,
-                                    std::u16string& declaration) {
-  std::u16string name(structureName);
+// The composed name of a structure source with its separators flattened, checked again;
+// before its members are collected, whose faults come after those of the name.
+void FlattenStructureName(std::u16string& name) {
   FlattenSeparators(name);
   CheckBareName(name);
-  const std::vector<MemberEntry>& members = context.Members(complexType, parentName);
-  SourceText source;
-  source.Reserve(kStructureSourceUnits + 2 * name.size() + members.size() * kMemberLineUnits);
+}
+
+// The structure source of a complex type with these members into buffers.source, emptied
+// first; see WriteStructure. Its name is buffers.structureName, flattened already.
+void WriteStructureSource(GenerationContext& context, const std::vector<MemberEntry>& members,
+                          StructureBuffers& buffers) {
+  const std::u16string& name = buffers.structureName;
+  SourceText& source = buffers.source;
+  std::u16string& declaration = buffers.declaration;
+  source.Clear();
   source.Line(kExportHeader, name, kStructureSuffix);
   source.Line(u"global type ", name, u" from structure");
   {
@@ -123,8 +130,19 @@ std::u16string WriteStructureSource(GenerationContext& context, const ComplexTyp
     }
   }
   source.Line(u"end type");
-  return source.Take();
 }
+
+// Keeps each text it is given whole, in order.
+class CollectingSink final : public TextSink {
+ public:
+  explicit CollectingSink(std::vector<std::u16string>& texts) : texts_(texts) {}
+  void Lines(std::u16string_view lines) override { current_.append(lines); }
+  void EndText() override { texts_.push_back(std::move(current_)); current_.clear(); }
+
+ private:
+  std::vector<std::u16string>& texts_;
+  std::u16string current_;
+};
 
 }  // namespace
 
@@ -141,8 +159,11 @@ std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions
 std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
                               std::u16string_view structureName, std::u16string_view parentName) {
   GenerationContext context(definitions);
-  std::u16string declaration;
-  return WriteStructureSource(context, complexType, structureName, parentName, declaration);
+  StructureBuffers buffers;
+  buffers.structureName.assign(structureName);
+  FlattenStructureName(buffers.structureName);
+  WriteStructureSource(context, context.Members(complexType, parentName), buffers);
+  return buffers.source.Take();
 }
 
 std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions) {
@@ -152,25 +173,34 @@ std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definition
 }
 
 std::vector<std::u16string> GenerateStructureSources(GenerationContext& context) {
-  const SchemaSet& schemas = context.Schemas();
   std::vector<std::u16string> sources;
-  std::u16string declaration;
+  CollectingSink sink(sources);
+  GenerateStructureSources(context, sink);
+  return sources;
+}
+
+void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
+  const SchemaSet& schemas = context.Schemas();
+  StructureBuffers buffers;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
-      const std::u16string& name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, so that a '/' in a name fails here as it does in the proxy.
-      sources.push_back(WriteStructureSource(context, *candidate.type, StructureName(prefix, name), name, declaration));
+      ComposeStructureName(prefix, candidate.name, buffers.structureName);
+      FlattenStructureName(buffers.structureName);
+      WriteStructureSource(context, context.Members(candidate), buffers);
+      sink.Lines(buffers.source.View());
+      sink.EndText();
     }
   }
-  return sources;
 }
 
 void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   const SchemaSet& schemas = context.Schemas();
   const UriPrefixMap& prefixes = context.Prefixes();
+  std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     for (const std::u16string& name : schema->EnumerationTypeNames()) {
@@ -183,7 +213,8 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
       }
       // The base is looked up before the names are checked: its fault comes first.
       const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
-      text.StringVariable(u"__" + StructureName(prefix, name), description);
+      ComposeStructureName(prefix, name, structure);
+      text.StringVariable(u"__" + structure, description);
     }
   }
 }
@@ -191,6 +222,7 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
 void WriteStructureLines(GenerationContext& context, SourceText& text) {
   const SchemaSet& schemas = context.Schemas();
   Literal description;
+  std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
@@ -198,7 +230,7 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
       const std::u16string& name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, as for the structure sources.
-      std::u16string structure = StructureName(prefix, name);
+      ComposeStructureName(prefix, name, structure);
       FlattenSeparators(structure);
       description.Clear();
       DescribeStructure(context, *schema, prefix, name, candidate, description);

@@ -41,6 +41,9 @@ std::u16string WriteStructure(const WsdlDefinitions& definitions, const ComplexT
 std::vector<std::u16string> GenerateStructureSources(WsdlDefinitions& definitions);
 // The same within a generation that has its type prefixes already.
 std::vector<std::u16string> GenerateStructureSources(GenerationContext& context);
+// The same, each source handed to the sink whole (Lines once, then EndText) as soon as it
+// is written. A fault leaves the sink with the sources before it.
+void GenerateStructureSources(GenerationContext& context, TextSink& sink);
 
 // The metadata lines of the proxy's variables block: one string variable per
 // enumeration, describing its base and values; one string variable per structure,

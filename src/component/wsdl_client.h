@@ -17,6 +17,10 @@
 #include "retrieval/fetch_limits.h"
 #include "xml/qualified_name.h"
 
+namespace kx::codegen {
+class TextSink;
+}
+
 namespace kx {
 
 class Catalog;
@@ -177,6 +181,10 @@ class WsdlClient {
   // texts, flag and faults, with what both work out done once. Without a model, false.
   bool DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
                                 std::u16string& text, std::vector<std::u16string>& structures);
+  // The same texts handed to the sink as they are made (see
+  // codegen::GenerateProxyAndStructureSources), for a caller that passes them on.
+  bool DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                codegen::TextSink& sink);
 
  private:
   class ChainLoader;

@@ -54,6 +54,16 @@ bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const
   });
 }
 
+bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                          codegen::TextSink& sink) {
+  WsdlModel* model = Model();
+  if (model == nullptr) return false;
+  const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
+  return GuardMemory([&] {
+    return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, sink);
+  });
+}
+
 // One text per structure, an empty list when there is none; nothing without a model.
 std::optional<std::vector<std::u16string>> WsdlClient::StructDefinitions() {
   WsdlModel* model = Model();

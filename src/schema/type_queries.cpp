@@ -238,8 +238,11 @@ WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16st
 bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName) {
   if (typeName.localName.empty() || ns::IsXsd(typeName.namespaceUri)) return false;
   // This test alone looks the element up by name, whatever its namespace.
-  const GlobalDeclaration found =
-      ResolveGlobal(schemas, typeName, {.elements = ElementMatch::ByLocalName, .simpleTypes = false});
+  return IsEmptyComplexType(
+      ResolveGlobal(schemas, typeName, {.elements = ElementMatch::ByLocalName, .simpleTypes = false}));
+}
+
+bool IsEmptyComplexType(const GlobalDeclaration& found) {
   const ComplexTypeDecl* type = nullptr;
   switch (found.kind) {
     case GlobalKind::ComplexType: type = found.complexType; break;

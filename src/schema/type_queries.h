@@ -92,6 +92,10 @@ WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16st
 // array type reference or extension at all.
 bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName);
 
+// The same test on what the name resolved to, when that is a complex type or an element
+// (with the lookup IsEmptyComplexType makes, or any that finds the same declaration).
+bool IsEmptyComplexType(const GlobalDeclaration& found);
+
 // Built-in namespaces (XML Schema, SOAP, WSDL, the shape namespace) stay; any other
 // becomes the target namespace of the schema that FindSchema chooses for it.
 std::u16string NormalizeNamespace(const SchemaSet& schemas, std::u16string_view namespaceUri);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/utf8.h"
 
@@ -80,6 +82,70 @@ TEST(SourceTextTest, LinesAreEndedAndIndentedByBlock) {
             "end variables\n"
             "end prototypes");
   EXPECT_EQ(U8(text.Take()), "");
+}
+
+// Keeps every piece it is given, and where each text ended.
+class PieceSink final : public TextSink {
+ public:
+  void Lines(std::u16string_view lines) override { pieces.emplace_back(lines); }
+  void EndText() override { ends.push_back(pieces.size()); }
+
+  std::vector<std::u16string> pieces;
+  std::vector<std::size_t> ends;  // the number of pieces given when each text ended
+};
+
+// The same lines written twice: into a builder that keeps them, and into one that drains
+// them to a sink. Many lines, long and short, so that the builder drains many times.
+void WriteSampleLines(SourceText& text, const SourceText& prototypes) {
+  text.Line(u"type variables");
+  {
+    const SourceText::IndentedBlock block(text);
+    for (int i = 0; i < 3000; ++i) {
+      text.StringVariable(u"__v" + std::u16string(static_cast<std::size_t>(i % 97), u'x'), u"\u00e9\"");
+    }
+  }
+  text.Lines(prototypes);
+  text.LastLine(u"end prototypes");
+}
+
+TEST(SourceTextTest, DrainingHandsOverWholeLinesThatMakeTheSameText) {
+  SourceText prototypes;
+  for (int i = 0; i < 2000; ++i) prototypes.Line(u"function long f", std::u16string(static_cast<std::size_t>(i % 50), u'y'), u" ()");
+  SourceText kept;
+  WriteSampleLines(kept, prototypes);
+  const std::u16string whole = kept.Take();
+
+  PieceSink sink;
+  SourceText drained;
+  drained.DrainTo(&sink);
+  WriteSampleLines(drained, prototypes);
+  drained.Drain();
+  EXPECT_TRUE(drained.View().empty());
+
+  // Several pieces, each ending a line but the last, which ends the text.
+  ASSERT_GT(sink.pieces.size(), 4u);
+  std::u16string joined;
+  for (std::size_t i = 0; i < sink.pieces.size(); ++i) {
+    ASSERT_FALSE(sink.pieces[i].empty());
+    if (i + 1 < sink.pieces.size()) EXPECT_EQ(sink.pieces[i].back(), u'\n') << "piece " << i;
+    joined += sink.pieces[i];
+  }
+  EXPECT_TRUE(joined == whole);
+  // The prototypes went over as they were, after the lines before them.
+  EXPECT_NE(std::find(sink.pieces.begin(), sink.pieces.end(), prototypes.View()), sink.pieces.end());
+}
+
+TEST(SourceTextTest, WithoutASinkNothingDrains) {
+  SourceText text;
+  text.Line(u"a");
+  text.Drain();
+  EXPECT_EQ(U8(text.View()), "a\n");
+  PieceSink sink;
+  text.DrainTo(&sink);
+  text.DrainTo(nullptr);
+  text.Line(u"b");
+  EXPECT_TRUE(sink.pieces.empty());
+  EXPECT_EQ(U8(text.Take()), "a\nb\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // DescriptionAndStructures runs the proxy and the structure sources as one generation,
 // which shares what it works out between them. Whatever a description holds, it must give
 // what Description followed by StructDefinitions gives: the same texts, the same flag,
-// and the same fault, raised at the same step.
+// and the same fault, raised at the same step; whether it returns the texts or hands them
+// to a sink as they are made.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "base/fault.h"
 #include "base/utf8.h"
+#include "codegen/source_text.h"
 #include "component/wsdl_client.h"
 #include "corpus_ports.h"
 #include "retrieval/loopback_server.h"
@@ -70,15 +72,69 @@ Generated InOne(WsdlClient& client) {
   return generated;
 }
 
-void ExpectSame(WsdlClient& client) {
-  const Generated two = InTwoCalls(client);
-  const Generated one = InOne(client);
+// Joins the pieces of each text it is given; counts the pieces of the first (the proxy)
+// and any piece before the last of a text that does not end a line.
+class JoiningSink final : public codegen::TextSink {
+ public:
+  void Lines(std::u16string_view lines) override {
+    if (!current_.empty() && current_.back() != u'\n') ++brokenLines;
+    current_.append(lines);
+    if (texts.empty()) ++proxyPieces;
+  }
+  void EndText() override {
+    texts.push_back(std::move(current_));
+    current_.clear();
+  }
+
+  std::vector<std::u16string> texts;
+  std::size_t proxyPieces = 0;
+  std::size_t brokenLines = 0;
+
+ private:
+  std::u16string current_;
+};
+
+// The same generation with the texts handed to a sink; the outcome as InOne tells it.
+Generated ThroughSink(WsdlClient& client, std::size_t* proxyPieces = nullptr) {
+  Generated generated;
+  JoiningSink sink;
+  try {
+    if (!client.DescriptionAndStructures(u"OneProxy", codegen::GenerationSettings{}, sink)) {
+      EXPECT_TRUE(sink.texts.empty());
+      generated.outcome = "FALSE";
+      return generated;
+    }
+  } catch (const ZRWebServicesDescFault& fault) {
+    generated.outcome = (sink.texts.empty() ? "proxy " : "structures ") + FaultOutcome(fault);
+    if (!sink.texts.empty()) generated.proxy = sink.texts.front();
+    return generated;
+  }
+  EXPECT_EQ(sink.brokenLines, 0u);
+  generated.outcome = "TRUE";
+  if (!sink.texts.empty()) {
+    generated.proxy = sink.texts.front();
+    generated.structures.assign(sink.texts.begin() + 1, sink.texts.end());
+  }
+  if (proxyPieces != nullptr) *proxyPieces = sink.proxyPieces;
+  return generated;
+}
+
+void ExpectSameTexts(const Generated& one, const Generated& two) {
   EXPECT_EQ(one.outcome, two.outcome);
   EXPECT_TRUE(one.proxy == two.proxy) << "the proxy texts differ";
   ASSERT_EQ(one.structures.size(), two.structures.size());
   for (std::size_t i = 0; i < one.structures.size(); ++i) {
     EXPECT_TRUE(one.structures[i] == two.structures[i]) << "structure " << i << " differs";
   }
+}
+
+void ExpectSame(WsdlClient& client) {
+  const Generated two = InTwoCalls(client);
+  {
+    SCOPED_TRACE("through a sink");
+    ExpectSameTexts(ThroughSink(client), two);
+  }
+  ExpectSameTexts(InOne(client), two);
 }
 
 // A document/literal service of one operation whose input element wraps `members`
@@ -143,6 +199,25 @@ TEST(GenerationInOneTest, GivesTheTextsAndFaultsOfTheTwoCalls) {
   }
 }
 
+TEST(GenerationInOneTest, ALongProxyReachesTheSinkInPiecesOfWholeLines) {
+  std::string types;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    types += "<xsd:complexType name='Type" + n + "'><xsd:sequence><xsd:element name='a" + n +
+             "' type='xsd:int'/><xsd:element name='b' type='tns:Type" + std::to_string(i / 2) +
+             "' maxOccurs='unbounded'/></xsd:sequence></xsd:complexType>";
+  }
+  WsdlClient client;
+  ASSERT_TRUE(client.LoadBytes(test::FileLocation(test::DataPath("codegen/one.wsdl")),
+                               Description("<xsd:element name='a' type='tns:Type7'/>", types)));
+  ASSERT_TRUE(client.SelectServicePort(u"S", u"P"));
+  std::size_t proxyPieces = 0;
+  const Generated sunk = ThroughSink(client, &proxyPieces);
+  EXPECT_GT(proxyPieces, 2u);
+  EXPECT_EQ(sunk.structures.size(), 3000u);
+  ExpectSameTexts(sunk, InTwoCalls(client));
+}
+
 TEST(GenerationInOneTest, WithoutAModelGivesFalse) {
   WsdlClient client;
   std::u16string proxy = u"left";
@@ -150,6 +225,8 @@ TEST(GenerationInOneTest, WithoutAModelGivesFalse) {
   EXPECT_FALSE(client.DescriptionAndStructures(u"P", codegen::GenerationSettings{}, proxy, structures));
   EXPECT_TRUE(proxy.empty());
   EXPECT_TRUE(structures.empty());
+  Generated sunk = ThroughSink(client);
+  EXPECT_EQ(sunk.outcome, "FALSE");
 }
 
 TEST(GenerationInOneTest, EveryCorpusPortGivesWhatTheTwoCallsGive) {

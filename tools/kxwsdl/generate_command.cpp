@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,7 @@
 #include "base/fault.h"
 #include "base/utf8.h"
 #include "codegen/identifier_rules.h"
+#include "codegen/source_text.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
 #include "file_set_writer.h"
@@ -36,6 +38,10 @@ namespace {
 
 using codegen::kExportHeader;
 using codegen::kStructureSuffix;
+
+// A lone surrogate that UTF-8 output wrote as U+FFFD: the offset of the replacement in
+// bytes, and the unit.
+using Replacement = std::pair<std::size_t, char16_t>;
 
 // The number of units at the start of the text below U+0080.
 std::size_t AsciiRunLength(std::u16string_view text) {
@@ -58,28 +64,109 @@ void AppendAscii(std::string& bytes, std::u16string_view ascii) {
   for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
 }
 
+// Appends the text in the encoding, without a byte order mark. In UTF-8 a lone surrogate
+// becomes U+FFFD; when replaced is given, each such replacement is listed there with its
+// offset in bytes and the unit it stands for.
+void AppendEncodedUnits(std::string& bytes, std::u16string_view text, FileEncoding encoding,
+                        std::vector<Replacement>* replaced) {
+  if (encoding == FileEncoding::Utf16Le) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + text.size() * 2);
+    char* out = bytes.data() + start;
+    for (const char16_t unit : text) {
+      *out++ = static_cast<char>(unit & 0xFF);
+      *out++ = static_cast<char>(unit >> 8);
+    }
+    return;
+  }
+  bytes.reserve(bytes.size() + text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Generated text is mostly ASCII: each run of it is copied unit for byte.
+    const std::size_t run = AsciiRunLength(text.substr(i));
+    AppendAscii(bytes, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
+    const char16_t unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else if (high || low) {
+      if (replaced != nullptr) replaced->push_back({bytes.size(), unit});
+      AppendUtf8(bytes, 0xFFFD);
+    } else {
+      AppendUtf8(bytes, unit);
+    }
+    ++i;
+  }
+}
+
 bool IsAsciiNameChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-// The file a structure source goes to: the name in its header line, made safe.
-std::u16string StructureFileName(const std::u16string& text) {
-  std::u16string name;
-  if (text.compare(0, kExportHeader.size(), kExportHeader) == 0) {
+// The file a structure source goes to: the name in its header line, made safe. The text
+// may be the source's first lines only: the header line is the first.
+std::u16string StructureFileName(std::u16string_view text) {
+  std::u16string_view name;
+  if (text.substr(0, kExportHeader.size()) == kExportHeader) {
     const auto end = text.find(kStructureSuffix);
-    if (end != std::u16string::npos) name = text.substr(kExportHeader.size(), end - kExportHeader.size());
+    if (end != std::u16string_view::npos) name = text.substr(kExportHeader.size(), end - kExportHeader.size());
   }
-  return SafeFileName(name.empty() ? u"structure" : name) + std::u16string(kStructureSuffix);
+  std::u16string file = SafeFileName(name.empty() ? u"structure" : name);
+  file.append(kStructureSuffix);
+  return file;
 }
 
 std::filesystem::path Utf8Path(const std::string& utf8) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
-// A file to write: its name and the text it gets.
-struct PlannedFile {
+// A file to write: its name and its bytes, encoded as the generation handed its text over.
+struct GeneratedFile {
   std::u16string name;
-  const std::u16string* text;
+  std::string bytes;
+  // The lone surrogates of the text that its UTF-8 bytes no longer tell: two texts are
+  // equal exactly when their bytes and these are.
+  std::vector<Replacement> replaced;
+};
+
+// Encodes the texts of a generation as they come, each into the file it goes to: the
+// proxy first, then the structure sources, named by their header lines. The generator's
+// text is never held whole, only its bytes.
+class EncodingSink final : public codegen::TextSink {
+ public:
+  EncodingSink(std::u16string proxyFileName, FileEncoding encoding)
+      : proxyFileName_(std::move(proxyFileName)), encoding_(encoding) {}
+
+  void Lines(std::u16string_view lines) override {
+    if (!open_) Open(lines);
+    GeneratedFile& file = files_.back();
+    AppendEncodedUnits(file.bytes, lines, encoding_, &file.replaced);
+  }
+
+  void EndText() override {
+    if (!open_) Open({});
+    open_ = false;
+  }
+
+  std::vector<GeneratedFile>& Files() { return files_; }
+
+ private:
+  // A new file, named from the first lines of its text.
+  void Open(std::u16string_view firstLines) {
+    GeneratedFile& file = files_.emplace_back();
+    file.name = files_.size() == 1 ? proxyFileName_ : StructureFileName(firstLines);
+    if (encoding_ == FileEncoding::Utf16Le) file.bytes.append("\xFF\xFE");
+    open_ = true;
+  }
+
+  std::u16string proxyFileName_;
+  FileEncoding encoding_;
+  std::vector<GeneratedFile> files_;
+  bool open_ = false;
 };
 
 std::string ShownType(const QualifiedName& type) {
@@ -115,10 +202,10 @@ std::string JoinWithAnd(const std::vector<std::string>& items) {
 
 // Names what would land in one file: the proxy (always the first file) and the types
 // whose structures go there, or plain words when the types cannot be told.
-std::string ClashMessage(const WsdlDefinitions& definitions, const std::vector<PlannedFile>& files,
+std::string ClashMessage(const WsdlDefinitions& definitions, const std::vector<GeneratedFile*>& files,
                          const std::pair<std::size_t, std::size_t>& clash) {
-  const std::u16string& first = files[clash.first].name;
-  const std::u16string& second = files[clash.second].name;
+  const std::u16string& first = files[clash.first]->name;
+  const std::u16string& second = files[clash.second]->name;
   std::vector<std::string> contents;
   if (clash.first == 0) contents.push_back("the proxy");
   for (const QualifiedName& type : TypesWrittenTo(definitions, FileNameKey(first))) {
@@ -133,24 +220,25 @@ std::string ClashMessage(const WsdlDefinitions& definitions, const std::vector<P
 // The same structure listed twice: the structure list names a type again when a global
 // element shares its name, and both resolve to the type. Its one file is written once.
 // Two types whose structures happen to read the same are still two.
-bool IsRepeat(const WsdlDefinitions& definitions, const PlannedFile& first, const PlannedFile& second) {
-  return first.name == second.name && *first.text == *second.text &&
+bool IsRepeat(const WsdlDefinitions& definitions, const GeneratedFile& first, const GeneratedFile& second) {
+  return first.name == second.name && first.bytes == second.bytes && first.replaced == second.replaced &&
          TypesWrittenTo(definitions, FileNameKey(first.name)).size() < 2;
 }
 
 // The proxy first, then one file per structure, each name a file of its own; nothing
 // when two would be one file (told on err).
-std::optional<std::vector<PlannedFile>> PlanFiles(const WsdlDefinitions& definitions, const std::u16string& proxyName,
-                                                  const std::u16string& proxy,
-                                                  const std::vector<std::u16string>& structures, std::ostream& err) {
-  std::vector<PlannedFile> files{{SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), &proxy}};
-  for (const std::u16string& structure : structures) files.push_back({StructureFileName(structure), &structure});
+std::optional<std::vector<GeneratedFile*>> PlanFiles(const WsdlDefinitions& definitions,
+                                                     std::vector<GeneratedFile>& generated, std::ostream& err) {
+  std::vector<GeneratedFile*> files;
+  files.reserve(generated.size());
+  for (GeneratedFile& file : generated) files.push_back(&file);
   for (;;) {
     std::vector<std::u16string> names;
-    for (const PlannedFile& file : files) names.push_back(file.name);
+    names.reserve(files.size());
+    for (const GeneratedFile* file : files) names.push_back(file->name);
     const auto clash = FindFileNameClash(names);
     if (!clash) return files;
-    if (!IsRepeat(definitions, files[clash->first], files[clash->second])) {
+    if (!IsRepeat(definitions, *files[clash->first], *files[clash->second])) {
       err << "kxwsdl: " << ClashMessage(definitions, files, *clash) << "\n";
       return std::nullopt;
     }
@@ -177,7 +265,7 @@ std::string WriteFailureMessage(const std::string& folder, const FileSetOutcome&
 
 // Nothing is written when the folder cannot be made; otherwise all files or none replace
 // what the folder holds.
-int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& options, std::ostream& out,
+int WriteFiles(const std::vector<GeneratedFile*>& files, const GenerateOptions& options, std::ostream& out,
                std::ostream& err) {
   const std::filesystem::path folder = Utf8Path(options.outputDirectory);
   std::error_code error;
@@ -188,8 +276,9 @@ int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& opt
     return 1;
   }
   std::vector<OutputFile> output;
-  for (const PlannedFile& file : files) {
-    output.push_back({EncodeFileText(file.name, FileEncoding::Utf8), EncodeFileText(*file.text, options.encoding)});
+  output.reserve(files.size());
+  for (GeneratedFile* file : files) {
+    output.push_back({EncodeFileText(file->name, FileEncoding::Utf8), std::move(file->bytes)});
   }
   const FileSetOutcome outcome = WriteFileSet(folder, output);
   if (!outcome.Written()) {
@@ -200,16 +289,15 @@ int WriteFiles(const std::vector<PlannedFile>& files, const GenerateOptions& opt
   return 0;
 }
 
-// The files on out, as `head` shows several. Each part (its header line and the file's
-// bytes) is encoded into one buffer, which serves every part, and goes out in one write.
+// The files on out, as `head` shows several: each file's header line, then its bytes.
 // Failing to write is told with the system's reason when it left one.
-int WriteStream(const std::vector<PlannedFile>& files, FileEncoding encoding, std::ostream& out, std::ostream& err) {
+int WriteStream(const std::vector<GeneratedFile*>& files, FileEncoding encoding, std::ostream& out,
+                std::ostream& err) {
   errno = 0;
-  std::string part;
   for (std::size_t i = 0; i < files.size() && out; ++i) {
-    part = StreamHeader(files[i].name, i == 0, encoding);
-    AppendFileText(part, *files[i].text, encoding);
-    out.write(part.data(), static_cast<std::streamsize>(part.size()));
+    const std::string header = StreamHeader(files[i]->name, i == 0, encoding);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.write(files[i]->bytes.data(), static_cast<std::streamsize>(files[i]->bytes.size()));
   }
   out.flush();
   if (out) return 0;
@@ -230,11 +318,12 @@ std::u16string ProxyNameFor(std::u16string_view service) {
 }
 
 std::u16string SafeFileName(std::u16string_view name) {
-  std::u16string safe;
-  for (char16_t c : name) {
+  // Copied whole, then the few unsafe units replaced in place: a name per structure.
+  std::u16string safe(name);
+  for (char16_t& c : safe) {
     const bool unsafe = c < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' ||
                         c == u'<' || c == u'>' || c == u'|' || c == 0x7F;
-    safe += unsafe ? u'_' : c;
+    if (unsafe) c = u'_';
   }
   if (safe.empty() || safe == u"." || safe == u"..") safe.insert(0, u"_");
   return safe;
@@ -259,37 +348,8 @@ std::string EncodeFileText(std::u16string_view text, FileEncoding encoding) {
 }
 
 void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding encoding) {
-  if (encoding == FileEncoding::Utf16Le) {
-    const std::size_t start = bytes.size();
-    bytes.resize(start + 2 + text.size() * 2);
-    char* out = bytes.data() + start;
-    *out++ = '\xFF';
-    *out++ = '\xFE';
-    for (const char16_t unit : text) {
-      *out++ = static_cast<char>(unit & 0xFF);
-      *out++ = static_cast<char>(unit >> 8);
-    }
-    return;
-  }
-  bytes.reserve(bytes.size() + text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Generated text is mostly ASCII: each run of it is copied unit for byte.
-    const std::size_t run = AsciiRunLength(text.substr(i));
-    AppendAscii(bytes, text.substr(i, run));
-    i += run;
-    if (i == text.size()) break;
-    const char16_t unit = text[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      AppendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(bytes, high || low ? 0xFFFD : unit);
-    }
-    ++i;
-  }
+  if (encoding == FileEncoding::Utf16Le) bytes.append("\xFF\xFE");
+  AppendEncodedUnits(bytes, text, encoding, nullptr);
 }
 
 std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding) {
@@ -348,10 +408,9 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   }
   const std::u16string proxyName = options.proxyName ? DecodeUtf8(*options.proxyName) : ProxyNameFor(choice->service);
 
-  std::u16string proxy;
-  std::vector<std::u16string> structures;
+  EncodingSink generated(SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), options.encoding);
   try {
-    if (!client.DescriptionAndStructures(proxyName, options.generation, proxy, structures)) {
+    if (!client.DescriptionAndStructures(proxyName, options.generation, generated)) {
       err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
           << ": its binding, port type or an operation's parameters cannot be resolved\n";
       return 1;
@@ -361,7 +420,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
     return 1;
   }
 
-  const auto files = PlanFiles(client.Model()->Definitions(), proxyName, proxy, structures, err);
+  const auto files = PlanFiles(client.Model()->Definitions(), generated.Files(), err);
   if (!files) return 1;
   if (options.toStandardOutput) return WriteStream(*files, options.encoding, out, err);
   if (const int status = WriteFiles(*files, options, out, err); status != 0) return status;
