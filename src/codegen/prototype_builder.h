@@ -3,6 +3,7 @@
 // is described inside the alias text.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -31,13 +32,18 @@ struct CollectedPart {
   bool isArray = false;           // the element-aware classification made it an array
 };
 
-// A collected part under its key (part name, or ordering key).
+// A collected part under its key: the part name, or in a list by order the ordering key
+// {position, part name}.
 struct Parameter {
-  std::u16string_view key;
+  std::u16string_view key;  // the part name
   const CollectedPart* part = nullptr;
+  std::size_t position = 0;  // by order: the position of the ordered entry
+
+  OrderingKey OrderKey() const { return OrderingKey{position, key}; }
 };
 
-// The parameters of one side in key order; no key appears twice.
+// The parameters of one side in key order (by order: in position order); no key appears
+// twice.
 using ParameterList = std::vector<Parameter>;
 
 // The four texts of a prototype, before separators are flattened.

@@ -177,10 +177,7 @@ TEST_F(PartRulesTest, ReturnPartOfAnUnwrappedMessageIsItsLastParticle) {
 TEST_F(PartRulesTest, OrderedPartsWalkInDocumentOrder) {
   const WsdlMessage& message = Message(u"MovedBack");
   std::vector<std::u16string> keys;
-  for (auto step = query::FirstPart(message.OrderedParts()); step;
-       step = query::NextPart(message.OrderedParts(), step->position)) {
-    keys.emplace_back(step->name);
-  }
+  for (const auto& entry : message.OrderedEntries()) keys.push_back(entry->first);
   EXPECT_EQ(keys, (std::vector<std::u16string>{u"z_q", u"zz_p"}));
   EXPECT_EQ(query::PartNameOfKey(u"zz_p"), u"p");
   EXPECT_EQ(query::PartNameOfKey(u"z_a_b"), u"a_b");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,11 @@ TEST(WsdlMessageTest, OrderedKeysFollowDocumentOrder) {
   const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
   EXPECT_EQ(message.Name(), u"m");
   EXPECT_EQ(OrderedKeys(message), (std::vector<std::u16string>{u"z_c", u"zz_a", u"zzz_b"}));
-  std::vector<std::u16string> mapOrder;
-  for (const auto& [key, part] : message.OrderedParts()) mapOrder.push_back(key);
-  EXPECT_EQ(mapOrder, OrderedKeys(message));
+  std::vector<std::u16string> composed;
+  for (std::size_t i = 0; i < message.OrderedParts().size(); ++i) {
+    composed.push_back(message.OrderedParts()[i].Key(i).Text());
+  }
+  EXPECT_EQ(composed, OrderedKeys(message));
   EXPECT_EQ(PartKeys(message), (std::vector<std::u16string>{u"a", u"b", u"c"}));
   EXPECT_EQ(message.PartNames(), u"c a b");
   ASSERT_NE(message.FirstPart(), nullptr);
@@ -133,11 +136,10 @@ TEST(WsdlMessageTest, OrderedKeysFollowDocumentOrder) {
   EXPECT_EQ(a.Type(), (QualifiedName{kTns, u"T"}));
   EXPECT_EQ(a.DeclaredType(), a.Type());
   EXPECT_TRUE(a.Element().Empty());
-  // The ordered entry is a copy of its own.
-  const WsdlPart& copy = *message.OrderedParts().at(u"zz_a");
-  EXPECT_NE(&copy, &a);
-  EXPECT_EQ(copy.Name(), u"a");
-  EXPECT_EQ(copy.Type(), a.Type());
+  // The ordered entry is the part itself.
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"a"}), &a);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"c"}), nullptr);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{3, u"a"}), nullptr);
 }
 
 TEST(WsdlMessageTest, ARepeatedPartNameKeepsTheFirstPartButIsListedAgain) {
@@ -187,7 +189,7 @@ TEST(WsdlMessageTest, AWrapperIsUnwrappedIntoElementsThenWildcardsThenAttributes
   }
   EXPECT_EQ(message.FindPart(u"parameters"), nullptr);
   // The first part is the ordered copy made for the last particle: the attribute.
-  EXPECT_EQ(message.FirstPart(), message.OrderedParts().at(u"zzzzz_at").get());
+  EXPECT_EQ(message.FirstPart(), message.FindOrderedPart(OrderingKey{4, u"at"}));
 }
 
 TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
@@ -206,9 +208,10 @@ TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
         "<part name='before' type='xsd:int'/><part name='w' element='tns:" + std::string(c.element) + "'/>");
     const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
     // The key count runs on from the part before.
-    const std::u16string key = u"z" + c.lastKey;
-    ASSERT_EQ(message.OrderedParts().count(key), 1u);
-    EXPECT_EQ(message.FirstPart(), message.OrderedParts().at(key).get());
+    const std::optional<OrderingKey> key = OrderingKey::Parse(u"z" + c.lastKey);
+    ASSERT_TRUE(key.has_value());
+    ASSERT_NE(message.FindOrderedPart(*key), nullptr);
+    EXPECT_EQ(message.FirstPart(), message.FindOrderedPart(*key));
     EXPECT_TRUE(message.Wrapped());
   }
 }
