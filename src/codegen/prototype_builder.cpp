@@ -55,7 +55,8 @@ GeneratedType* WrittenType(GenerationContext& generation, const WsdlPart& part) 
 
 // An array by the type as written: it classifies as an array, or it is a wrapper
 // element whose member of the part's name repeats.
-bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16string_view partName) {
+bool IsArrayPart(GenerationContext& generation, WrapperMembers& wrappers, GeneratedType* written,
+                 std::u16string_view partName) {
   if (written == nullptr) return false;
   const TypeLookup& kind = generation.ComplexBase(*written);
   if (!kind.found) return false;
@@ -63,7 +64,7 @@ bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16
   if (kind.type.localName != kStructTypeName) return false;
   // The element the name resolves to, as WrapperMember finds it.
   const SchemaElementDecl* element = generation.Declaration(*written).element;
-  const WrapperMemberResult member = WrapperMemberOf(element, partName);
+  const WrapperMemberResult member = wrappers.Find(element, partName);
   return member.found && member.isArray;
 }
 
@@ -211,6 +212,13 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
   return collected;
 }
 
+WrapperMemberResult WrapperMembers::Find(const SchemaElementDecl* element, std::u16string_view memberName) {
+  Lookups& lookups = wrappers_[element];
+  if (!lookups.index && ++lookups.count <= kMaxScannedLookups) return WrapperMemberOf(element, memberName);
+  if (!lookups.index) lookups.index.emplace(element);
+  return lookups.index->Find(memberName);
+}
+
 const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& part, std::u16string_view partName,
                                               GeneratedType& type) {
   GenerationContext& generation = context_.generation;
@@ -222,7 +230,7 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   }
   CollectedPart entry;
   entry.partName = partName;
-  entry.isArray = IsArrayPart(generation, written, partName);
+  entry.isArray = IsArrayPart(generation, wrapperMembers_, written, partName);
   GeneratedType& declared =
       generation.Type(generation.NormalizedNamespace(type.name.namespaceUri), type.name.localName);
   if (!IsBareName(partName)) RaiseUnsupportedName(partName);

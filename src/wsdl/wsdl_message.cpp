@@ -73,16 +73,22 @@ void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixScope&
 }
 
 std::unique_ptr<WsdlPart> WsdlPart::Clone() const {
-  return std::unique_ptr<WsdlPart>(new WsdlPart(declared_, resolved_, kind_));
+  std::unique_ptr<WsdlPart> copy(new WsdlPart(declared_, kind_));
+  copy->resolved_ = resolved_;
+  copy->resolvedType_ = resolvedType_;
+  return copy;
 }
 
+const QualifiedName WsdlPart::kNoElement;
+
 void WsdlPart::BecomeTypePart(QualifiedName type) {
-  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+  BecomeParticle(std::move(type));
   kind_ = PartKind::Type;
 }
 
 void WsdlPart::BecomeParticle(QualifiedName type) {
-  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+  resolved_ = true;
+  resolvedType_ = std::move(type);
 }
 
 KeyedOrderedParts::Iterator& KeyedOrderedParts::Iterator::operator++() {

@@ -29,12 +29,6 @@ struct PartDeclaration {
   QualifiedName type;
 };
 
-// The element and type of a part as resolution left them, shared the same way.
-struct PartReferences {
-  QualifiedName element;
-  QualifiedName type;
-};
-
 class WsdlPart final : public ElementHandler {
  public:
   explicit WsdlPart(std::u16string name);
@@ -55,8 +49,8 @@ class WsdlPart final : public ElementHandler {
   const QualifiedName& DeclaredElement() const { return declared_->element; }
   const QualifiedName& DeclaredType() const { return declared_->type; }
   // Working copies: what resolution of a wrapped or typed element made of them.
-  const QualifiedName& Element() const { return resolved_ ? resolved_->element : declared_->element; }
-  const QualifiedName& Type() const { return resolved_ ? resolved_->type : declared_->type; }
+  const QualifiedName& Element() const { return resolved_ ? kNoElement : declared_->element; }
+  const QualifiedName& Type() const { return resolved_ ? resolvedType_ : declared_->type; }
 
   // Refers to the type instead of the element, as an element of named type resolves.
   void BecomeTypePart(QualifiedName type);
@@ -64,13 +58,18 @@ class WsdlPart final : public ElementHandler {
   void BecomeParticle(QualifiedName type);
 
  private:
-  WsdlPart(std::shared_ptr<PartDeclaration> declared, std::shared_ptr<const PartReferences> resolved, PartKind kind)
-      : declared_(std::move(declared)), resolved_(std::move(resolved)), kind_(kind) {}
+  WsdlPart(std::shared_ptr<PartDeclaration> declared, PartKind kind) : declared_(std::move(declared)), kind_(kind) {}
+
+  // The working element of a resolved part.
+  static const QualifiedName kNoElement;
 
   // Written only by ReadAttributes, before any copy shares it.
   std::shared_ptr<PartDeclaration> declared_;
-  // Null while the working copies equal the declared ones.
-  std::shared_ptr<const PartReferences> resolved_;
+  // Resolution always empties the working element and gives a type of the part's own,
+  // so the type is kept here rather than in a block of its own; before resolution the
+  // working copies are the declared ones.
+  bool resolved_ = false;
+  QualifiedName resolvedType_;
   PartKind kind_ = PartKind::None;
 };
 

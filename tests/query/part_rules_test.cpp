@@ -205,6 +205,8 @@ TEST_F(PartRulesTest, ByKeyTestsCompareThePartAtTheSamePosition) {
       {u"Swap", Side::Out, u"z_q", false},
       {u"Swap", Side::Out, u"zz_p", false},
       {u"Lost", Side::In, u"z_both", false},
+      // A text that is no ordering key finds nothing across.
+      {u"Pair", Side::In, u"both", false},
   };
   for (const Case& c : cases) {
     const std::u16string_view key = c.key;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "wsdl_reading_support.h"
 
 namespace kx {
@@ -290,6 +291,54 @@ TEST(WsdlMessageTest, ElementAfterTypeMakesAnElementPart) {
   EXPECT_EQ(part.DeclaredType(), (QualifiedName{kXsd, u"string"}));
   EXPECT_EQ(part.DeclaredElement(), (QualifiedName{kTns, u"known"}));
   EXPECT_EQ(part.Type(), (QualifiedName{kXsd, u"int"}));  // the element's type replaced it
+}
+
+
+// A wrapper of many members: every member is entered once, in order, under its own
+// position, and the listing names each one by the key of its position. The entries keep
+// no text of their own (they view the parts map's names), and each key text is composed
+// from the one before it, so neither grows with the square of the member count.
+TEST(WsdlMessageTest, AWideWrapperListsEveryMemberByPosition) {
+  constexpr std::size_t kMembers = 20000;
+  std::string members;
+  for (std::size_t i = 0; i < kMembers; ++i) members += "<xsd:element name='m" + std::to_string(i) + "' type='xsd:int'/>";
+  const auto model = ReadModel(Wsdl("<types><xsd:schema targetNamespace='urn:t'><xsd:element name='Wide'>"
+                                    "<xsd:complexType><xsd:sequence>" +
+                                    members +
+                                    "</xsd:sequence></xsd:complexType></xsd:element></xsd:schema></types>"
+                                    "<message name='m'><part name='before' type='xsd:string'/>"
+                                    "<part name='w' element='tns:Wide'/></message>"));
+  const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
+  const std::vector<OrderedPart>& ordered = message.OrderedParts();
+  ASSERT_EQ(ordered.size(), kMembers + 1);
+  ASSERT_EQ(message.Parts().size(), kMembers + 1);
+  EXPECT_EQ(ordered.front().name, u"before");
+  for (std::size_t i = 1; i <= kMembers; ++i) {
+    const std::u16string name = u"m" + DecodeUtf8(std::to_string(i - 1));
+    ASSERT_EQ(ordered[i].name, name) << i;
+    const auto byName = message.Parts().find(name);
+    ASSERT_NE(byName, message.Parts().end());
+    ASSERT_EQ(ordered[i].name.data(), byName->first.data()) << i;
+    ASSERT_EQ(ordered[i].part, byName->second.get()) << i;
+    ASSERT_EQ(message.FindOrderedPart(ordered[i].Key(i)), ordered[i].part) << i;
+  }
+  EXPECT_EQ(message.FirstPart(), ordered.back().part);
+
+  std::size_t position = 0;
+  for (const auto& entry : message.OrderedEntries()) {
+    const std::u16string_view key = entry->first;
+    const std::optional<OrderingKey> parsed = OrderingKey::Parse(key);
+    ASSERT_TRUE(parsed.has_value()) << position;
+    ASSERT_EQ(*parsed, ordered[position].Key(position));
+    ASSERT_EQ(entry->second, ordered[position].part);
+    ++position;
+  }
+  EXPECT_EQ(position, ordered.size());
+  // The last key, in full.
+  EXPECT_EQ(ordered.back().Key(kMembers).Text(), std::u16string(kMembers + 1, u'z') + u"_m19999");
+  // A key whose count or name is off finds nothing.
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"m1"}), nullptr);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{kMembers + 1, u"m0"}), nullptr);
 }
 
 }  // namespace
