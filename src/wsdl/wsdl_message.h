@@ -3,6 +3,7 @@
 // the parameters of a document/literal wrapped operation appear as plain parts.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@ class TypesRecord;
 enum class PartKind { None, Type, Element };
 
 // What a part element said. Unwrapping makes many parts out of one, so the copies share
-// this block instead of repeating its texts;
-// it is filled while the first part reads its attributes and never changed afterwards.
+// this block instead of repeating its texts; it is filled while the first part reads its
+// attributes and never changed afterwards.
 struct PartDeclaration {
   std::u16string name;
   QualifiedName element;
@@ -159,7 +160,7 @@ class WsdlMessage final : public ElementHandler {
   // the part.
   WsdlPart* Enter(std::unique_ptr<WsdlPart> part, std::u16string_view name);
   // Resolves an element part against the schemas; the part is consumed. Returns the
-  // part when it entered the parts map, else null.
+  // part when it was entered whole (its element has a named type), else null.
   WsdlPart* ResolveElementPart(std::unique_ptr<WsdlPart> part);
   // Drops a part that was not entered. The first part may still point at it, and then it
   // is kept until the message goes.

@@ -102,7 +102,8 @@ TEST(WideMessageGenerationTest, AnUntypedOutputPartIsToldByItsOrderingKey) {
   // the wrapper's other members is found, at position 1 + kLeading.
   constexpr std::size_t kLeading = 300;
   std::string members;
-  for (std::size_t i = 0; i < kLeading; ++i) members += "<xsd:element name='b" + std::to_string(i) + "' type='xsd:int'/>";
+  for (std::size_t i = 0; i < kLeading; ++i)
+    members += "<xsd:element name='b" + std::to_string(i) + "' type='xsd:int'/>";
   const std::string description =
       Definitions("<xsd:element name='W'><xsd:complexType><xsd:sequence>" + members +
                       "<xsd:element name='a'/></xsd:sequence></xsd:complexType></xsd:element>",

@@ -293,7 +293,6 @@ TEST(WsdlMessageTest, ElementAfterTypeMakesAnElementPart) {
   EXPECT_EQ(part.Type(), (QualifiedName{kXsd, u"int"}));  // the element's type replaced it
 }
 
-
 // A wrapper of many members: every member is entered once, in order, under its own
 // position, and the listing names each one by the key of its position. The entries keep
 // no text of their own (they view the parts map's names), and each key text is composed
@@ -301,13 +300,15 @@ TEST(WsdlMessageTest, ElementAfterTypeMakesAnElementPart) {
 TEST(WsdlMessageTest, AWideWrapperListsEveryMemberByPosition) {
   constexpr std::size_t kMembers = 20000;
   std::string members;
-  for (std::size_t i = 0; i < kMembers; ++i) members += "<xsd:element name='m" + std::to_string(i) + "' type='xsd:int'/>";
-  const auto model = ReadModel(Wsdl("<types><xsd:schema targetNamespace='urn:t'><xsd:element name='Wide'>"
-                                    "<xsd:complexType><xsd:sequence>" +
-                                    members +
-                                    "</xsd:sequence></xsd:complexType></xsd:element></xsd:schema></types>"
-                                    "<message name='m'><part name='before' type='xsd:string'/>"
-                                    "<part name='w' element='tns:Wide'/></message>"));
+  for (std::size_t i = 0; i < kMembers; ++i)
+    members += "<xsd:element name='m" + std::to_string(i) + "' type='xsd:int'/>";
+  const auto model =
+      ReadModel(Wsdl("<types><xsd:schema targetNamespace='urn:t'><xsd:element name='Wide'>"
+                     "<xsd:complexType><xsd:sequence>" +
+                     members +
+                     "</xsd:sequence></xsd:complexType></xsd:element></xsd:schema></types>"
+                     "<message name='m'><part name='before' type='xsd:string'/>"
+                     "<part name='w' element='tns:Wide'/></message>"));
   const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
   const std::vector<OrderedPart>& ordered = message.OrderedParts();
   ASSERT_EQ(ordered.size(), kMembers + 1);
