@@ -199,12 +199,19 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
   }
 
   // One part per particle: elements, then wildcards, then attributes. Each is a copy of
-  // the wrapper part that refers to the particle's type.
+  // the wrapper part that refers to the particle's type; the last one is the wrapper part
+  // itself, which nothing needs after it.
   const ModelGroup& group = fromRestriction ? restricted : wrapper.group;
+  std::size_t remaining = GroupParticles(group) + wrapper.attributes.size();
   WsdlPart* last = nullptr;
   auto enterParticle = [&](std::u16string_view name, QualifiedName type) {
-    std::unique_ptr<WsdlPart> particle = CopyPart(*part);
-    particle->SetNamespace(GetNamespace());
+    std::unique_ptr<WsdlPart> particle;
+    if (--remaining == 0) {
+      particle = std::move(part);
+    } else {
+      particle = CopyPart(*part);
+      particle->SetNamespace(GetNamespace());
+    }
     particle->BecomeParticle(std::move(type));
     last = Enter(std::move(particle), name);
   };
