@@ -20,8 +20,8 @@ struct OrderingKey {
   std::u16string Text() const;
   // Writes the text over `text`.
   void ComposeInto(std::u16string& text) const;
-  // The fields of a key text: one or more "z", "_", then the name. Empty for any other
-  // text; a name may itself hold "z" and "_".
+  // The fields of a key text: one or more "z", "_", then the name, which views the text.
+  // Empty for any other text; a name may itself hold "z" and "_".
   static std::optional<OrderingKey> Parse(std::u16string_view text);
 };
 

@@ -209,7 +209,8 @@ TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
         "<part name='before' type='xsd:int'/><part name='w' element='tns:" + std::string(c.element) + "'/>");
     const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
     // The key count runs on from the part before.
-    const std::optional<OrderingKey> key = OrderingKey::Parse(u"z" + c.lastKey);
+    const std::u16string text = u"z" + c.lastKey;
+    const std::optional<OrderingKey> key = OrderingKey::Parse(text);
     ASSERT_TRUE(key.has_value());
     ASSERT_NE(message.FindOrderedPart(*key), nullptr);
     EXPECT_EQ(message.FirstPart(), message.FindOrderedPart(*key));
