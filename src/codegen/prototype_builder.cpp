@@ -55,7 +55,8 @@ GeneratedType* WrittenType(GenerationContext& generation, const WsdlPart& part) 
 
 // An array by the type as written: it classifies as an array, or it is a wrapper
 // element whose member of the part's name repeats.
-bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16string_view partName) {
+bool IsArrayPart(GenerationContext& generation, WrapperMembers& wrappers, GeneratedType* written,
+                 std::u16string_view partName) {
   if (written == nullptr) return false;
   const TypeLookup& kind = generation.ComplexBase(*written);
   if (!kind.found) return false;
@@ -63,7 +64,7 @@ bool IsArrayPart(GenerationContext& generation, GeneratedType* written, std::u16
   if (kind.type.localName != kStructTypeName) return false;
   // The element the name resolves to, as WrapperMember finds it.
   const SchemaElementDecl* element = generation.Declaration(*written).element;
-  const WrapperMemberResult member = WrapperMemberOf(element, partName);
+  const WrapperMemberResult member = wrappers.Find(element, partName);
   return member.found && member.isArray;
 }
 
@@ -177,32 +178,45 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
   ParameterList collected;
   if (message == nullptr) return collected;
 
-  auto visit = [&](std::u16string_view key, std::u16string_view partName) {
-    const WsdlPart* part = byOrder ? query::FindOrderedPart(*message, key) : query::FindMessagePart(*message, key);
+  // position: the ordered entry's, when listing by order.
+  auto visit = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
     GeneratedType* type = part != nullptr ? RecordType(generation, *part) : nullptr;
     if (type == nullptr) {
       if (side == PartSide::Input) return;
-      RaiseUndefinedParameter(key);
+      RaiseUndefinedParameter(byOrder ? OrderingKey{position, partName}.Text() : std::u16string(partName));
     }
     if (generation.IsEmptyComplex(*type)) return;
     if (side == PartSide::Input) {
-      const bool inOut = byOrder ? query::OutSideByKey(schemas, context_.input, context_.output, key)
-                                 : query::IsOutputPart(schemas, context_.input, context_.output, partName);
+      const bool inOut =
+          byOrder ? query::OutSideByKey(schemas, context_.input, context_.output, OrderingKey{position, partName})
+                  : query::IsOutputPart(schemas, context_.input, context_.output, partName);
       if (inOut) return;
     }
-    collected.push_back(Parameter{key, &Part(side, *part, partName, *type)});
+    collected.push_back(Parameter{partName, &Part(side, *part, partName, *type), position});
   };
 
   if (byOrder) {
-    collected.reserve(message->OrderedEntries().size());
-    for (const auto& entry : message->OrderedEntries()) visit(entry->first, query::PartNameOfKey(entry->first));
+    // Visited in entry order, which is key order.
+    const std::vector<OrderedPart>& entries = message->OrderedParts();
+    collected.reserve(entries.size());
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+      const OrderingKey key = entries[position].Key(position);
+      visit(query::FindOrderedPart(*message, key), key.name, position);
+    }
   } else {
     collected.reserve(message->Parts().size());
-    for (const auto& [name, part] : message->Parts()) visit(name, name);
+    for (const auto& [name, part] : message->Parts()) visit(query::FindMessagePart(*message, name), name, 0);
+    // Visited in map order, listed in key order.
+    std::sort(collected.begin(), collected.end(), [](const Parameter& a, const Parameter& b) { return a.key < b.key; });
   }
-  // Visited in document order, listed in key order.
-  std::sort(collected.begin(), collected.end(), [](const Parameter& a, const Parameter& b) { return a.key < b.key; });
   return collected;
+}
+
+WrapperMemberResult WrapperMembers::Find(const SchemaElementDecl* element, std::u16string_view memberName) {
+  Lookups& lookups = wrappers_[element];
+  if (!lookups.index && ++lookups.count <= kMaxScannedLookups) return WrapperMemberOf(element, memberName);
+  if (!lookups.index) lookups.index.emplace(element);
+  return lookups.index->Find(memberName);
 }
 
 const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& part, std::u16string_view partName,
@@ -216,7 +230,7 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   }
   CollectedPart entry;
   entry.partName = partName;
-  entry.isArray = IsArrayPart(generation, written, partName);
+  entry.isArray = IsArrayPart(generation, wrapperMembers_, written, partName);
   GeneratedType& declared =
       generation.Type(generation.NormalizedNamespace(type.name.namespaceUri), type.name.localName);
   if (!IsBareName(partName)) RaiseUnsupportedName(partName);
@@ -273,7 +287,7 @@ Signature ComposeSignatureInDocumentOrder(const OperationContext& context, const
   std::optional<std::size_t> returnIndex;
   bool returnNamed = false;
   for (const Parameter& output : outputByOrder) {
-    inOut.push_back(query::InSideByKey(schemas, context.input, context.output, output.key));
+    inOut.push_back(query::InSideByKey(schemas, context.input, context.output, output.OrderKey()));
     if (inOut.back() || returnNamed) continue;
     returnIndex = inOut.size() - 1;
     returnNamed = output.part->partName == u"return";

@@ -3,13 +3,16 @@
 // is described inside the alias text.
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "codegen/type_resolver.h"
+#include "schema/type_queries.h"
 #include "wsdl/wsdl_definitions.h"
 #include "xml/qualified_name.h"
 
@@ -31,13 +34,38 @@ struct CollectedPart {
   bool isArray = false;           // the element-aware classification made it an array
 };
 
-// A collected part under its key (part name, or ordering key).
+// A collected part under its key: the part name, or in a list by order the ordering key
+// {position, part name}.
 struct Parameter {
-  std::u16string_view key;
+  std::u16string_view key;  // the part name
   const CollectedPart* part = nullptr;
+  std::size_t position = 0;  // by order: the position of the ordered entry
+
+  OrderingKey OrderKey() const { return OrderingKey{position, key}; }
 };
 
-// The parameters of one side in key order; no key appears twice.
+// Answers WrapperMemberOf for the parts of many wrapper elements. The parts of a wrapper
+// are asked about one by one, and a scan of its members per part would cost the square of
+// their number, so a wrapper asked about often has its members indexed.
+class WrapperMembers {
+ public:
+  WrapperMemberResult Find(const SchemaElementDecl* element, std::u16string_view memberName);
+
+ private:
+  // A wrapper is scanned for its first lookups and indexed after that: the index costs
+  // more than a few scans of a small wrapper, and a large one pays the scans only this
+  // many times.
+  static constexpr std::size_t kMaxScannedLookups = 8;
+
+  struct Lookups {
+    std::size_t count = 0;
+    std::optional<WrapperMemberIndex> index;
+  };
+  std::unordered_map<const SchemaElementDecl*, Lookups> wrappers_;
+};
+
+// The parameters of one side in key order (by order: in position order); no key appears
+// twice.
 using ParameterList = std::vector<Parameter>;
 
 // The four texts of a prototype, before separators are flattened.
@@ -89,6 +117,7 @@ class ParameterCollector {
   // A deque, so that the parts handed out stay where they are.
   std::deque<Collected> parts_;
   std::unordered_multimap<std::u16string_view, const Collected*> byName_;  // by part name
+  WrapperMembers wrapperMembers_;
 };
 
 // How the alias text describes a part's type: the prefix of its namespace, ":" and the

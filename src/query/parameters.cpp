@@ -25,11 +25,21 @@ bool SameOnBothSides(const SchemaSet& schemas, const WsdlMessage* own, const Wsd
 
 // The by-key test with `own` the message the key's part belongs to.
 bool SameOnBothSidesByKey(const SchemaSet& schemas, const WsdlMessage* own, const WsdlMessage* other,
-                          std::u16string_view key) {
+                          const OrderingKey& key) {
   const QualifiedName across = other != nullptr ? TypeOrEmpty(OrderedPartType(schemas, *other, key)) : QualifiedName();
+  if (own == nullptr || own->FindPart(key.name) == nullptr) return false;
+  return across == PartTypeOrEmpty(schemas, own, key.name);
+}
+
+// The same for a key text; one that is not an ordering key finds nothing across.
+bool SameOnBothSidesByKey(const SchemaSet& schemas, const WsdlMessage* own, const WsdlMessage* other,
+                          std::u16string_view key) {
+  if (const std::optional<OrderingKey> parsed = OrderingKey::Parse(key)) {
+    return SameOnBothSidesByKey(schemas, own, other, *parsed);
+  }
   const std::u16string_view partName = PartNameOfKey(key);
   if (own == nullptr || own->FindPart(partName) == nullptr) return false;
-  return across == PartTypeOrEmpty(schemas, own, partName);
+  return PartTypeOrEmpty(schemas, own, partName).Empty();
 }
 
 }  // namespace
@@ -63,8 +73,18 @@ bool IsOutputPart(const SchemaSet& schemas, const WsdlMessage* input, const Wsdl
 }
 
 bool InSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
+                 const OrderingKey& key) {
+  return SameOnBothSidesByKey(schemas, input, output, key);
+}
+
+bool InSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
                  std::u16string_view key) {
   return SameOnBothSidesByKey(schemas, input, output, key);
+}
+
+bool OutSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
+                  const OrderingKey& key) {
+  return SameOnBothSidesByKey(schemas, output, input, key);
 }
 
 bool OutSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,

@@ -44,8 +44,12 @@ bool IsOutputPart(const SchemaSet& schemas, const WsdlMessage* input, const Wsdl
 // The same by ordering key: the type of the other message's ordered-parts entry with that
 // key, against the type of this message's part named by the key's part name. InSideByKey
 // asks about an input part (the output's entry first), OutSideByKey about an output part.
+// A key text that is not an ordering key finds no entry and names the part whole.
+bool InSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output, const OrderingKey& key);
 bool InSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
                  std::u16string_view key);
+bool OutSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
+                  const OrderingKey& key);
 bool OutSideByKey(const SchemaSet& schemas, const WsdlMessage* input, const WsdlMessage* output,
                   std::u16string_view key);
 

@@ -25,9 +25,13 @@ const WsdlPart* FindMessagePart(const WsdlMessage& message, std::u16string_view 
   return Accepted(message, message.FindPart(name));
 }
 
+const WsdlPart* FindOrderedPart(const WsdlMessage& message, const OrderingKey& key) {
+  return Accepted(message, message.FindOrderedPart(key));
+}
+
 const WsdlPart* FindOrderedPart(const WsdlMessage& message, std::u16string_view key) {
-  auto at = message.OrderedParts().find(key);
-  return Accepted(message, at == message.OrderedParts().end() ? nullptr : at->second.get());
+  const std::optional<OrderingKey> parsed = OrderingKey::Parse(key);
+  return parsed ? FindOrderedPart(message, *parsed) : nullptr;
 }
 
 std::optional<QualifiedName> ElementPartType(const SchemaSet& schemas, const QualifiedName& element) {
@@ -55,7 +59,7 @@ std::optional<QualifiedName> PartType(const SchemaSet& schemas, const WsdlMessag
 }
 
 std::optional<QualifiedName> OrderedPartType(const SchemaSet& schemas, const WsdlMessage& message,
-                                             std::u16string_view key) {
+                                             const OrderingKey& key) {
   const WsdlPart* part = FindOrderedPart(message, key);
   if (part == nullptr) return std::nullopt;
   return PartRecordType(schemas, *part);

@@ -17,9 +17,11 @@ namespace kx::query {
 // encoding or the SOAP binding namespace.
 bool PartNamespaceAccepted(std::u16string_view partNamespace, std::u16string_view messageNamespace);
 
-// The part of that name in the parts map, or the entry of that ordering key in the
-// ordered parts; null when absent or when its namespace does not count.
+// The part of that name in the parts map, or the entry of that ordering key (as text or
+// as its fields) in the ordered parts; null when absent or when its namespace does not
+// count.
 const WsdlPart* FindMessagePart(const WsdlMessage& message, std::u16string_view name);
+const WsdlPart* FindOrderedPart(const WsdlMessage& message, const OrderingKey& key);
 const WsdlPart* FindOrderedPart(const WsdlMessage& message, std::u16string_view key);
 
 // The type a global element stands for, for a part that names it: FindSchema on its
@@ -36,7 +38,7 @@ std::optional<QualifiedName> PartType(const SchemaSet& schemas, const WsdlMessag
                                       std::u16string_view partName);
 // The same for the ordered-parts entry of that key.
 std::optional<QualifiedName> OrderedPartType(const SchemaSet& schemas, const WsdlMessage& message,
-                                             std::u16string_view key);
+                                             const OrderingKey& key);
 
 // The type or else the element as written in the part; no schema is consulted.
 std::optional<QualifiedName> DeclaredPartType(const WsdlMessage& message, std::u16string_view partName);

@@ -216,23 +216,52 @@ WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view 
   return WrapperMemberOf(ResolveGlobal(schemas, elementName, kComplexTypeOrElement).element, memberName);
 }
 
-WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16string_view memberName) {
-  if (element == nullptr || !element->typeName.empty()) return {};
+namespace {
+
+// Calls visit(name, result) on each member of the element's wrapper type in lookup order:
+// elements, then wildcards, then attributes; stops when visit answers true.
+template <class Visit>
+void VisitWrapperMembers(const SchemaElementDecl* element, Visit&& visit) {
+  if (element == nullptr || !element->typeName.empty()) return;
   const ComplexTypeDecl* wrapper = FirstAnonymousComplexType(*element);
-  if (wrapper == nullptr) return {};
+  if (wrapper == nullptr) return;
 
   const ModelGroup& restricted = wrapper->Content().Restriction().group;
   const ModelGroup& particles = GroupParticles(restricted) != 0 ? restricted : wrapper->group;
   for (const LocalElementDecl* member : particles.FlattenElements()) {
-    if (member->name == memberName) return {true, IsUnbounded(member->maxOccurs)};
+    if (visit(std::u16string_view(member->name), WrapperMemberResult{true, IsUnbounded(member->maxOccurs)})) return;
   }
   for (const AnyDecl* any : particles.FlattenAnys()) {
-    if (AnyMemberName(*any) == memberName) return {true, IsUnbounded(any->maxOccurs)};
+    if (visit(AnyMemberName(*any), WrapperMemberResult{true, IsUnbounded(any->maxOccurs)})) return;
   }
   for (const auto& attribute : wrapper->attributes) {
-    if (attribute->name == memberName) return {true, false};
+    if (visit(std::u16string_view(attribute->name), WrapperMemberResult{true, false})) return;
   }
-  return {};
+}
+
+}  // namespace
+
+WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16string_view memberName) {
+  WrapperMemberResult found;
+  VisitWrapperMembers(element, [&](std::u16string_view name, const WrapperMemberResult& member) {
+    if (name != memberName) return false;
+    found = member;
+    return true;
+  });
+  return found;
+}
+
+WrapperMemberIndex::WrapperMemberIndex(const SchemaElementDecl* element) {
+  // The first member of a name is the one the lookup meets first.
+  VisitWrapperMembers(element, [&](std::u16string_view name, const WrapperMemberResult& member) {
+    members_.emplace(name, member);
+    return false;
+  });
+}
+
+WrapperMemberResult WrapperMemberIndex::Find(std::u16string_view memberName) const {
+  const auto at = members_.find(memberName);
+  return at == members_.end() ? WrapperMemberResult() : at->second;
 }
 
 bool IsEmptyComplexType(const SchemaSet& schemas, QualifiedNameView typeName) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "schema/complex_type_decl.h"
@@ -87,6 +88,17 @@ WrapperMemberResult WrapperMember(const SchemaSet& schemas, std::u16string_view 
 // WrapperMember in the element the name resolved to with kComplexTypeOrElement (null when
 // it resolved to none).
 WrapperMemberResult WrapperMemberOf(const SchemaElementDecl* element, std::u16string_view memberName);
+
+// The answers of WrapperMemberOf for one element, indexed once by member name, for callers
+// that ask about every member of a large wrapper. The names view the schema.
+class WrapperMemberIndex {
+ public:
+  explicit WrapperMemberIndex(const SchemaElementDecl* element);
+  WrapperMemberResult Find(std::u16string_view memberName) const;
+
+ private:
+  std::unordered_map<std::u16string_view, WrapperMemberResult> members_;
+};
 
 // A complex type (or a global element's anonymous one) with no particles, attributes,
 // array type reference or extension at all.

@@ -73,16 +73,39 @@ void WsdlPart::ReadAttributes(const AttributeMap& attributes, const PrefixScope&
 }
 
 std::unique_ptr<WsdlPart> WsdlPart::Clone() const {
-  return std::unique_ptr<WsdlPart>(new WsdlPart(declared_, resolved_, kind_));
+  std::unique_ptr<WsdlPart> copy(new WsdlPart(declared_, kind_));
+  copy->resolved_ = resolved_;
+  copy->resolvedType_ = resolvedType_;
+  return copy;
 }
 
+const QualifiedName WsdlPart::kNoElement;
+
 void WsdlPart::BecomeTypePart(QualifiedName type) {
-  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+  BecomeParticle(std::move(type));
   kind_ = PartKind::Type;
 }
 
 void WsdlPart::BecomeParticle(QualifiedName type) {
-  resolved_ = std::make_shared<const PartReferences>(PartReferences{QualifiedName(), std::move(type)});
+  resolved_ = true;
+  resolvedType_ = std::move(type);
+}
+
+KeyedOrderedParts::Iterator& KeyedOrderedParts::Iterator::operator++() {
+  ++position_;
+  if (position_ >= parts_->size()) return *this;
+  // The previous key begins with position_ "z"; the next one has one more.
+  std::u16string& key = entry_.first;
+  key.resize(position_);
+  key.append(u"z_"sv).append((*parts_)[position_].name);
+  entry_.second = (*parts_)[position_].part;
+  return *this;
+}
+
+void KeyedOrderedParts::Iterator::Compose() {
+  if (position_ >= parts_->size()) return;
+  (*parts_)[position_].Key(position_).ComposeInto(entry_.first);
+  entry_.second = (*parts_)[position_].part;
 }
 
 WsdlMessage::~WsdlMessage() = default;
@@ -100,9 +123,9 @@ ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, con
   wrapped_ = false;
   switch (part->Kind()) {
     case PartKind::Type: {
-      // The name lives in the declaration, which the ordered copy keeps alive.
-      const std::u16string_view keyName = part->Name();
-      return Enter(std::move(part), keyName).part;
+      // The name lives in the declaration, which the entered part keeps alive.
+      const std::u16string_view partName = part->Name();
+      return Enter(std::move(part), partName);
     }
     case PartKind::Element: return ResolveElementPart(std::move(part));
     case PartKind::None: break;
@@ -112,31 +135,28 @@ ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, con
   return nullptr;
 }
 
-WsdlMessage::Entered WsdlMessage::Enter(std::unique_ptr<WsdlPart> part, std::u16string_view keyName) {
-  std::unique_ptr<WsdlPart> copy = CopyPart(*part);
-  copy->SetNamespace(GetNamespace());
-  std::u16string key(orderedParts_.size() + 1, u'z');
-  key.push_back(u'_');
-  key.append(keyName);
-  // Every key is longer than those before it, so it is always new and sorts last.
-  auto ordered = orderedParts_.emplace_hint(orderedParts_.end(), std::move(key), std::move(copy));
-  orderedEntries_.push_back(ordered);
-  if (!partNames_.empty()) partNames_.push_back(u' ');
-  partNames_.append(keyName);
-
-  Entered entered{nullptr, ordered->second.get()};
-  auto at = parts_.lower_bound(keyName);
-  if (at != parts_.end() && at->first == keyName) {
-    Release(std::move(part));
+WsdlPart* WsdlMessage::Enter(std::unique_ptr<WsdlPart> part, std::u16string_view name) {
+  WsdlPart* entered = part.get();
+  auto at = parts_.lower_bound(name);
+  if (at == parts_.end() || parts_.key_comp()(name, at->first)) {
+    at = parts_.emplace_hint(at, std::u16string(name), std::move(part));
   } else {
-    entered.part = part.get();
-    parts_.emplace_hint(at, std::u16string(keyName), std::move(part));
+    unlisted_.push_back(std::move(part));
   }
+  // The map's key outlives the caller's name, which may view a schema declaration.
+  ordered_.push_back(OrderedPart{at->first, entered});
+  if (!partNames_.empty()) partNames_.push_back(u' ');
+  partNames_.append(name);
   return entered;
 }
 
+const WsdlPart* WsdlMessage::FindOrderedPart(const OrderingKey& key) const {
+  if (key.position >= ordered_.size() || ordered_[key.position].name != key.name) return nullptr;
+  return ordered_[key.position].part;
+}
+
 void WsdlMessage::Release(std::unique_ptr<WsdlPart> part) {
-  if (part.get() == firstPart_) retired_.push_back(std::move(part));
+  if (part.get() == firstPart_) unlisted_.push_back(std::move(part));
 }
 
 void WsdlMessage::FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message) {
@@ -161,8 +181,8 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
   if (!element->typeName.empty()) {
     wrapped_ = false;
     part->BecomeTypePart(QualifiedName{element->typeNamespace, element->typeName});
-    const std::u16string_view keyName = part->Name();
-    return Enter(std::move(part), keyName).part;
+    const std::u16string_view partName = part->Name();
+    return Enter(std::move(part), partName);
   }
 
   // Without an anonymous structure, or with one that holds nothing, the part vanishes.
@@ -179,14 +199,21 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
   }
 
   // One part per particle: elements, then wildcards, then attributes. Each is a copy of
-  // the wrapper part that refers to the particle's type.
+  // the wrapper part that refers to the particle's type; the last one is the wrapper part
+  // itself, which nothing needs after it.
   const ModelGroup& group = fromRestriction ? restricted : wrapper.group;
+  std::size_t remaining = GroupParticles(group) + wrapper.attributes.size();
   WsdlPart* last = nullptr;
   auto enterParticle = [&](std::u16string_view name, QualifiedName type) {
-    std::unique_ptr<WsdlPart> particle = CopyPart(*part);
-    particle->SetNamespace(GetNamespace());
+    std::unique_ptr<WsdlPart> particle;
+    if (--remaining == 0) {
+      particle = std::move(part);
+    } else {
+      particle = CopyPart(*part);
+      particle->SetNamespace(GetNamespace());
+    }
     particle->BecomeParticle(std::move(type));
-    last = Enter(std::move(particle), name).ordered;
+    last = Enter(std::move(particle), name);
   };
   for (const LocalElementDecl* particle : group.FlattenElements()) {
     enterParticle(ParticleName(*particle), LocalElementType(*particle));

@@ -177,10 +177,7 @@ TEST_F(PartRulesTest, ReturnPartOfAnUnwrappedMessageIsItsLastParticle) {
 TEST_F(PartRulesTest, OrderedPartsWalkInDocumentOrder) {
   const WsdlMessage& message = Message(u"MovedBack");
   std::vector<std::u16string> keys;
-  for (auto step = query::FirstPart(message.OrderedParts()); step;
-       step = query::NextPart(message.OrderedParts(), step->position)) {
-    keys.emplace_back(step->name);
-  }
+  for (const auto& entry : message.OrderedEntries()) keys.push_back(entry->first);
   EXPECT_EQ(keys, (std::vector<std::u16string>{u"z_q", u"zz_p"}));
   EXPECT_EQ(query::PartNameOfKey(u"zz_p"), u"p");
   EXPECT_EQ(query::PartNameOfKey(u"z_a_b"), u"a_b");
@@ -208,6 +205,8 @@ TEST_F(PartRulesTest, ByKeyTestsCompareThePartAtTheSamePosition) {
       {u"Swap", Side::Out, u"z_q", false},
       {u"Swap", Side::Out, u"zz_p", false},
       {u"Lost", Side::In, u"z_both", false},
+      // A text that is no ordering key finds nothing across.
+      {u"Pair", Side::In, u"both", false},
   };
   for (const Case& c : cases) {
     const std::u16string_view key = c.key;

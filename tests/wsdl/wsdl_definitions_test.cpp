@@ -123,7 +123,7 @@ TEST(WsdlDefinitionsTest, RecordsCarryTheTargetNamespaceAndSoapRecordsTheirOwn) 
   const WsdlMessage& message = *definitions.FindMessage(u"m");
   EXPECT_EQ(message.GetNamespace(), u"urn:t");
   EXPECT_EQ(message.FindPart(u"p")->GetNamespace(), u"urn:t");
-  EXPECT_EQ(message.OrderedParts().begin()->second->GetNamespace(), u"urn:t");
+  EXPECT_EQ(message.OrderedParts().front().part->GetNamespace(), u"urn:t");
   const WsdlOperation& operation = *definitions.FindPortType(u"PT")->FindOperation(u"op");
   EXPECT_EQ(definitions.FindPortType(u"PT")->GetNamespace(), u"urn:t");
   EXPECT_EQ(operation.GetNamespace(), u"urn:t");

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "wsdl_reading_support.h"
 
 namespace kx {
@@ -118,9 +120,11 @@ TEST(WsdlMessageTest, OrderedKeysFollowDocumentOrder) {
   const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
   EXPECT_EQ(message.Name(), u"m");
   EXPECT_EQ(OrderedKeys(message), (std::vector<std::u16string>{u"z_c", u"zz_a", u"zzz_b"}));
-  std::vector<std::u16string> mapOrder;
-  for (const auto& [key, part] : message.OrderedParts()) mapOrder.push_back(key);
-  EXPECT_EQ(mapOrder, OrderedKeys(message));
+  std::vector<std::u16string> composed;
+  for (std::size_t i = 0; i < message.OrderedParts().size(); ++i) {
+    composed.push_back(message.OrderedParts()[i].Key(i).Text());
+  }
+  EXPECT_EQ(composed, OrderedKeys(message));
   EXPECT_EQ(PartKeys(message), (std::vector<std::u16string>{u"a", u"b", u"c"}));
   EXPECT_EQ(message.PartNames(), u"c a b");
   ASSERT_NE(message.FirstPart(), nullptr);
@@ -133,11 +137,10 @@ TEST(WsdlMessageTest, OrderedKeysFollowDocumentOrder) {
   EXPECT_EQ(a.Type(), (QualifiedName{kTns, u"T"}));
   EXPECT_EQ(a.DeclaredType(), a.Type());
   EXPECT_TRUE(a.Element().Empty());
-  // The ordered entry is a copy of its own.
-  const WsdlPart& copy = *message.OrderedParts().at(u"zz_a");
-  EXPECT_NE(&copy, &a);
-  EXPECT_EQ(copy.Name(), u"a");
-  EXPECT_EQ(copy.Type(), a.Type());
+  // The ordered entry is the part itself.
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"a"}), &a);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"c"}), nullptr);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{3, u"a"}), nullptr);
 }
 
 TEST(WsdlMessageTest, ARepeatedPartNameKeepsTheFirstPartButIsListedAgain) {
@@ -187,7 +190,7 @@ TEST(WsdlMessageTest, AWrapperIsUnwrappedIntoElementsThenWildcardsThenAttributes
   }
   EXPECT_EQ(message.FindPart(u"parameters"), nullptr);
   // The first part is the ordered copy made for the last particle: the attribute.
-  EXPECT_EQ(message.FirstPart(), message.OrderedParts().at(u"zzzzz_at").get());
+  EXPECT_EQ(message.FirstPart(), message.FindOrderedPart(OrderingKey{4, u"at"}));
 }
 
 TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
@@ -206,9 +209,11 @@ TEST(WsdlMessageTest, TheFirstPartOfAnUnwrappedMessageIsItsLastParticle) {
         "<part name='before' type='xsd:int'/><part name='w' element='tns:" + std::string(c.element) + "'/>");
     const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
     // The key count runs on from the part before.
-    const std::u16string key = u"z" + c.lastKey;
-    ASSERT_EQ(message.OrderedParts().count(key), 1u);
-    EXPECT_EQ(message.FirstPart(), message.OrderedParts().at(key).get());
+    const std::u16string text = u"z" + c.lastKey;
+    const std::optional<OrderingKey> key = OrderingKey::Parse(text);
+    ASSERT_TRUE(key.has_value());
+    ASSERT_NE(message.FindOrderedPart(*key), nullptr);
+    EXPECT_EQ(message.FirstPart(), message.FindOrderedPart(*key));
     EXPECT_TRUE(message.Wrapped());
   }
 }
@@ -287,6 +292,55 @@ TEST(WsdlMessageTest, ElementAfterTypeMakesAnElementPart) {
   EXPECT_EQ(part.DeclaredType(), (QualifiedName{kXsd, u"string"}));
   EXPECT_EQ(part.DeclaredElement(), (QualifiedName{kTns, u"known"}));
   EXPECT_EQ(part.Type(), (QualifiedName{kXsd, u"int"}));  // the element's type replaced it
+}
+
+// A wrapper of many members: every member is entered once, in order, under its own
+// position, and the listing names each one by the key of its position. The entries keep
+// no text of their own (they view the parts map's names), and each key text is composed
+// from the one before it, so neither grows with the square of the member count.
+TEST(WsdlMessageTest, AWideWrapperListsEveryMemberByPosition) {
+  constexpr std::size_t kMembers = 20000;
+  std::string members;
+  for (std::size_t i = 0; i < kMembers; ++i)
+    members += "<xsd:element name='m" + std::to_string(i) + "' type='xsd:int'/>";
+  const auto model =
+      ReadModel(Wsdl("<types><xsd:schema targetNamespace='urn:t'><xsd:element name='Wide'>"
+                     "<xsd:complexType><xsd:sequence>" +
+                     members +
+                     "</xsd:sequence></xsd:complexType></xsd:element></xsd:schema></types>"
+                     "<message name='m'><part name='before' type='xsd:string'/>"
+                     "<part name='w' element='tns:Wide'/></message>"));
+  const WsdlMessage& message = *model->Definitions().FindMessage(u"m");
+  const std::vector<OrderedPart>& ordered = message.OrderedParts();
+  ASSERT_EQ(ordered.size(), kMembers + 1);
+  ASSERT_EQ(message.Parts().size(), kMembers + 1);
+  EXPECT_EQ(ordered.front().name, u"before");
+  for (std::size_t i = 1; i <= kMembers; ++i) {
+    const std::u16string name = u"m" + DecodeUtf8(std::to_string(i - 1));
+    ASSERT_EQ(ordered[i].name, name) << i;
+    const auto byName = message.Parts().find(name);
+    ASSERT_NE(byName, message.Parts().end());
+    ASSERT_EQ(ordered[i].name.data(), byName->first.data()) << i;
+    ASSERT_EQ(ordered[i].part, byName->second.get()) << i;
+    ASSERT_EQ(message.FindOrderedPart(ordered[i].Key(i)), ordered[i].part) << i;
+  }
+  EXPECT_EQ(message.FirstPart(), ordered.back().part);
+
+  std::size_t position = 0;
+  for (const auto& entry : message.OrderedEntries()) {
+    const std::u16string_view key = entry->first;
+    const std::optional<OrderingKey> parsed = OrderingKey::Parse(key);
+    ASSERT_TRUE(parsed.has_value()) << position;
+    ASSERT_EQ(*parsed, ordered[position].Key(position));
+    ASSERT_EQ(entry->second, ordered[position].part);
+    ++position;
+  }
+  EXPECT_EQ(position, ordered.size());
+  // The last key, in full.
+  EXPECT_EQ(ordered.back().Key(kMembers).Text(), std::u16string(kMembers + 1, u'z') + u"_m19999");
+  // A key whose count or name is off finds nothing.
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{1, u"m1"}), nullptr);
+  EXPECT_EQ(message.FindOrderedPart(OrderingKey{kMembers + 1, u"m0"}), nullptr);
 }
 
 }  // namespace
