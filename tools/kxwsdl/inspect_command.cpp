@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ostream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,20 +99,21 @@ std::vector<ServiceReport> CollectServices(const WsdlDefinitions& definitions) {
   return services;
 }
 
-// The part name of an ordering key: the text after its first '_'.
-std::u16string PartNameOf(const std::u16string& key) {
-  const auto underscore = key.find(u'_');
-  return underscore == std::u16string::npos ? key : key.substr(underscore + 1);
-}
-
-// Parts in document order, those named in the parameter order first in its order.
+// Parts in document order, those named in the parameter order first in its order. Each
+// part's position is looked up once, not at every comparison of the sort.
 std::vector<std::u16string> ParameterNames(const WsdlMessage* message, const WsdlOperation& operation) {
+  std::vector<std::pair<std::int32_t, std::u16string_view>> ranked;
+  if (message != nullptr) {
+    ranked.reserve(message->OrderedParts().size());
+    for (const OrderedPart& entry : message->OrderedParts()) {
+      ranked.emplace_back(operation.PositionOf(entry.name).value_or(INT32_MAX), entry.name);
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::u16string> names;
-  if (message == nullptr) return names;
-  for (const auto& entry : message->OrderedEntries()) names.push_back(PartNameOf(entry->first));
-  std::stable_sort(names.begin(), names.end(), [&](const std::u16string& a, const std::u16string& b) {
-    return operation.PositionOf(a).value_or(INT32_MAX) < operation.PositionOf(b).value_or(INT32_MAX);
-  });
+  names.reserve(ranked.size());
+  for (const auto& [position, name] : ranked) names.emplace_back(name);
   return names;
 }
 
