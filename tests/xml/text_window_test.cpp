@@ -174,6 +174,7 @@ const char* const kDocuments[] = {
     "  <e xmlns=''><f/></e>\n"
     "</r >\r\n<!-- after --> trailing <ignored/>",
     "<a\r\nx\r\n=\r\n'1'\r\n></a\r\n>",
+    "<long:name xmlns:long='urn:x' attribute='value'>&amp;<child.name/>&quot;</long:name>",
     "<a>]</a>",
     "<a>]]</a>",
     "<a>x]]>y</a>",
