@@ -31,7 +31,7 @@ void TextWindow::Open(const char* bytes, std::size_t length) {
     buffer_.reset(new char16_t[capacity + 1]);
     capacity_ = capacity;
   }
-  while (!DecodeMore()) Grow(capacity_ * 2);
+  while (!DecodeMore()) Resize(capacity_ * 2);
 }
 
 // The units after the byte-order mark; copied rather than aliased so that an odd buffer
@@ -60,8 +60,13 @@ std::size_t TextWindow::Slide(const char16_t* keep) {
   const std::size_t dropped = static_cast<std::size_t>(keep - buffer_.get());
   units_ -= dropped;
   std::memmove(buffer_.get(), keep, units_ * sizeof(char16_t));
-  if (capacity_ - units_ < (capacity_ + 1) / 2) Grow(std::max(capacity_, units_) * 2);
-  while (!DecodeMore()) Grow(capacity_ * 2);
+  if (capacity_ > windowUnits_ && units_ * 2 <= windowUnits_) {
+    // The construct that needed more is behind: back to the window's size.
+    Resize(windowUnits_);
+  } else if (capacity_ - units_ < (capacity_ + 1) / 2) {
+    Resize(std::max(capacity_, units_) * 2);
+  }
+  while (!DecodeMore()) Resize(capacity_ * 2);
   return dropped;
 }
 
@@ -102,10 +107,10 @@ bool TextWindow::DecodeMore() {
   return units > 0 || textEnds;
 }
 
-void TextWindow::Grow(std::size_t capacity) {
-  std::unique_ptr<char16_t[]> larger(new char16_t[capacity + 1]);
-  std::memcpy(larger.get(), buffer_.get(), (units_ + 1) * sizeof(char16_t));
-  buffer_ = std::move(larger);
+void TextWindow::Resize(std::size_t capacity) {
+  std::unique_ptr<char16_t[]> resized(new char16_t[capacity + 1]);
+  std::memcpy(resized.get(), buffer_.get(), (units_ + 1) * sizeof(char16_t));
+  buffer_ = std::move(resized);
   capacity_ = capacity;
 }
 

@@ -30,14 +30,15 @@ class TextWindow {
   bool AtTextEnd() const { return atTextEnd_; }
 
   // Drops the units before keep, moves the rest to the front and decodes at least one
-  // more unit behind them (unless the text ends), growing when the kept units fill half
-  // the window. Returns the number of units dropped. Only before the end of the text.
+  // more unit behind them (unless the text ends). The window grows while the kept units
+  // fill half of it, and goes back to its size once they fit in half of that. Returns
+  // the number of units dropped. Only before the end of the text.
   std::size_t Slide(const char16_t* keep);
 
  private:
   void OpenUtf16(const unsigned char* bytes, std::size_t length, bool bigEndian);
   bool DecodeMore();
-  void Grow(std::size_t capacity);
+  void Resize(std::size_t capacity);
 
   std::size_t windowUnits_;
   std::unique_ptr<char16_t[]> buffer_;
