@@ -28,6 +28,9 @@ class TextWindow {
   char16_t* end() const { return buffer_.get() + units_; }
   // Whether end() is the end of the text rather than of the window.
   bool AtTextEnd() const { return atTextEnd_; }
+  // How close to the end of the window a reader had better slide it before starting on
+  // a construct, so that most constructs are read whole the first time.
+  std::size_t SlideMargin() const { return windowUnits_ / 16; }
 
   // Drops the units before keep, moves the rest to the front and decodes at least one
   // more unit behind them (unless the text ends). The window grows while the kept units

@@ -114,6 +114,7 @@ class XmlParser {
   [[noreturn]] void Stall();
   void SkipWhitespace();
   bool ReadName(std::u16string_view& name);
+  bool ScanName(std::u16string_view& name);
   bool AtLiteral(const char16_t* at, std::u16string_view literal) const;
 
   // Window.
@@ -121,7 +122,6 @@ class XmlParser {
   void Slide(const char16_t* keep, std::size_t openRecords);
   template <class Read>
   auto ReadWhole(std::size_t openRecords, Read read);
-  std::size_t Offset(const char16_t* at) const { return base_ + static_cast<std::size_t>(at - window_.begin()); }
 
   // Constructs.
   void ParseMiscellany(std::size_t openRecords);
@@ -129,11 +129,11 @@ class XmlParser {
   bool ParseProcessingInstruction();
   bool ParseDoctype();
   bool ParseElement(const XmlElement* parent, std::size_t depth);
+  void ParseOpenedElement(const XmlElement* parent, std::size_t depth);
   void ParseAttributes(XmlElement& element);
   bool ReadAttributeValue(std::u16string& value);
   char16_t ReadReference();
   void ParseContent(XmlElement& element, std::size_t depth);
-  bool ParseContentConstruct(XmlElement& element, std::size_t depth, std::size_t& afterConstruct);
   void ParseEndTag(const XmlElement& element);
   bool ParseCData(std::u16string& text);
 
@@ -149,10 +149,10 @@ class XmlParser {
   XmlElement& RecordAt(std::size_t depth);
 
   TextWindow& window_;
-  std::size_t base_ = 0;  // the offset in the text of the window's first unit
   const char16_t* pos_ = nullptr;
   const char16_t* end_ = nullptr;
   const char16_t* limit_ = nullptr;  // end_ while the text goes on behind it, else null
+  const char16_t* slideAt_ = nullptr;  // where content slides the window; past end_ at the end of the text
   std::uint32_t line_ = 1;
   const char16_t* prevPos_ = nullptr;
   std::uint32_t prevLine_ = 1;
@@ -227,6 +227,8 @@ void XmlParser::TakeWindow() {
   pos_ = prevPos_ = window_.begin();
   end_ = window_.end();
   limit_ = window_.AtTextEnd() ? nullptr : end_;
+  // Past the zero unit after the text is the slot behind it, which no scan reaches.
+  slideAt_ = limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
 }
 
 // Keeps the window from keep on and moves the cursor there. What outlives the units
@@ -237,7 +239,7 @@ void XmlParser::Slide(const char16_t* keep, std::size_t openRecords) {
     pool_[depth]->attributes.CopyNames();
   }
   cachedScope_ = 0;
-  base_ += window_.Slide(keep);
+  window_.Slide(keep);
   TakeWindow();
 }
 
@@ -259,7 +261,8 @@ auto XmlParser::ReadWhole(std::size_t openRecords, Read read) {
 
 // White space is stepped over in place, counting the line ends; a CR goes through Next()
 // so that CR LF counts once. Nothing calls Back() after a skip, so the position it would
-// return to is left alone.
+// return to is left alone. The end of the window stops it like any other unit; the
+// caller's next read tells whether the text goes on.
 void XmlParser::SkipWhitespace() {
   for (;;) {
     const char16_t c = *pos_;
@@ -275,22 +278,26 @@ void XmlParser::SkipWhitespace() {
     } else if (IsSpace(c)) {  // the zero unit after the text is not white space
       ++pos_;
     } else {
-      if (pos_ == limit_) Stall();
       return;
     }
   }
 }
 
 // Names hold no line ends, so they are scanned straight off the text, one table lookup a
-// character; the zero unit after the text ends every name.
+// character; the zero unit after the text ends every name. A name may go on behind the
+// end of the window, so the scan stalls there.
 bool XmlParser::ReadName(std::u16string_view& name) {
-  if (!IsXmlNameStart(*pos_)) {
-    if (pos_ == limit_) Stall();
-    return false;
-  }
+  const bool read = ScanName(name);
+  if (pos_ == limit_) Stall();
+  return read;
+}
+
+// The same for the names of a start tag, whose next read stalls at the end of the window
+// before the names are used.
+bool XmlParser::ScanName(std::u16string_view& name) {
+  if (!IsXmlNameStart(*pos_)) return false;
   const char16_t* start = pos_++;
   while (IsXmlNameChar(*pos_)) ++pos_;
-  if (pos_ == limit_) Stall();
   name = std::u16string_view(start, static_cast<std::size_t>(pos_ - start));
   return true;
 }
@@ -375,10 +382,19 @@ bool XmlParser::ParseDoctype() {
 bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
   SkipWhitespace();
   if (!MatchChar(u'<')) return false;
+  ParseOpenedElement(parent, depth);
+  return true;
+}
+
+// The same after the '<', which content has already read.
+void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) {
   if (depth >= kMaxElementDepth) Fail();
   XmlElement& element = RecordAt(depth);
   std::u16string_view qname;
-  if (!ReadName(qname)) Fail();
+  if (!ScanName(qname)) {
+    if (pos_ == limit_) Stall();
+    Fail();
+  }
   element.text.clear();
   ParseAttributes(element);
   if (!ProcessNamespaces(element, parent, qname)) Fail();
@@ -406,7 +422,6 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
     handler_->EndElement(*element.namespaceUri, element.LocalName(), element.qualifiedName);
     EndScope(element, parent);
   }
-  return true;
 }
 
 void XmlParser::ParseAttributes(XmlElement& element) {
@@ -415,9 +430,12 @@ void XmlParser::ParseAttributes(XmlElement& element) {
   attributeLines_.clear();
   for (;;) {
     SkipWhitespace();
-    if (!IsXmlNameStart(*pos_)) break;
+    if (!IsXmlNameStart(*pos_)) {
+      if (pos_ == limit_) Stall();
+      break;
+    }
     XmlAttribute& attribute = attributes.Append();
-    ReadName(attribute.qualifiedName);
+    ScanName(attribute.qualifiedName);
     SkipWhitespace();
     if (!MatchChar(u'=')) Fail();
     SkipWhitespace();
@@ -451,7 +469,10 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
 // other quote are part of a run, and only the line count notes the LFs.
 bool XmlParser::ReadAttributeValue(std::u16string& value) {
   const char16_t quote = *pos_;
-  if (quote != u'"' && quote != u'\'') return false;
+  if (quote != u'"' && quote != u'\'') {
+    if (pos_ == limit_) Stall();
+    return false;
+  }
   ++pos_;
   const char16_t* run = pos_;
   bool started = false;  // whether value already holds the units before run
@@ -513,10 +534,10 @@ char16_t XmlParser::ReadReference() {
 // child elements up to the end tag. "]]>" fails unless it directly follows the start of
 // the content or another construct. Character data goes to the text as it is scanned, up
 // to the end of the window if need be; every other construct is read whole, again after
-// a slide, with the text cut back to where it began.
+// a slide, and adds to the text only once it is.
 void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
   std::u16string& text = element.text;
-  std::size_t afterConstruct = Offset(pos_);
+  bool afterConstruct = true;  // whether nothing stands between the last construct and pos_
   for (;;) {
     const char16_t* run = pos_;
     for (;;) {
@@ -525,63 +546,61 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
       ++line_;  // an LF stays in the run as it is
       ++pos_;
     }
-    if (pos_ != run) text.append(run, pos_);
-    if (pos_ == limit_) {
+    if (pos_ != run) {
+      text.append(run, pos_);
+      afterConstruct = false;
+    }
+    // Sliding a little before the end of the window, rather than when a construct
+    // reaches it, saves reading most of those constructs twice.
+    if (pos_ >= slideAt_) {
       Slide(pos_, depth + 1);
       continue;
     }
-    const char16_t* start = pos_;
+    const char16_t* const start = pos_;
     const std::uint32_t line = line_;
-    const std::size_t textSize = text.size();
     try {
-      if (ParseContentConstruct(element, depth, afterConstruct)) return;
+      const char16_t c = Next();
+      switch (c) {
+        case 0: Fail();
+        case u']':
+          if (!afterConstruct && AtLiteral(pos_, u"]>")) Fail();
+          text.push_back(c);
+          afterConstruct = false;
+          break;
+        case u'&':
+          text.push_back(ReadReference());
+          afterConstruct = true;
+          break;
+        case u'<':
+          if (pos_ == limit_) Stall();
+          if (*pos_ == u'/') {
+            ++pos_;
+            ParseEndTag(element);
+            return;
+          }
+          // Only "<!" and "<?" can start anything but an element, so a child element
+          // skips the other attempts, which would all fail at its second character.
+          if (*pos_ == u'!' || *pos_ == u'?') {
+            Back();
+            if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
+                !ParseElement(&element, depth + 1)) {
+              Fail();
+            }
+          } else {
+            ParseOpenedElement(&element, depth + 1);
+          }
+          afterConstruct = true;
+          break;
+        default:  // a line end, folded to LF
+          text.push_back(c);
+          afterConstruct = false;
+          break;
+      }
     } catch (const WindowEnd&) {
-      text.resize(textSize);
       Slide(start, depth + 1);
       line_ = line;
     }
   }
-}
-
-// One construct of the content after the character data before it; true after the end tag.
-bool XmlParser::ParseContentConstruct(XmlElement& element, std::size_t depth, std::size_t& afterConstruct) {
-  std::u16string& text = element.text;
-  const char16_t c = Next();
-  switch (c) {
-    case 0: Fail();
-    case u']':
-      if (Offset(prevPos_) > afterConstruct && AtLiteral(pos_, u"]>")) Fail();
-      text.push_back(c);
-      break;
-    case u'&':
-      text.push_back(ReadReference());
-      afterConstruct = Offset(pos_);
-      break;
-    case u'<':
-      if (pos_ == limit_) Stall();
-      if (*pos_ == u'/') {
-        ++pos_;
-        ParseEndTag(element);
-        return true;
-      }
-      Back();
-      // Only "<!" and "<?" can start anything but an element, so a child element
-      // skips the other attempts, which would all fail at its second character.
-      if (pos_[1] == u'!' || pos_[1] == u'?') {
-        if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
-            !ParseElement(&element, depth + 1)) {
-          Fail();
-        }
-      } else if (!ParseElement(&element, depth + 1)) {
-        Fail();
-      }
-      afterConstruct = Offset(pos_);
-      break;
-    default:  // a line end, folded to LF
-      text.push_back(c);
-      break;
-  }
-  return false;
 }
 
 void XmlParser::ParseEndTag(const XmlElement& element) {
@@ -591,13 +610,21 @@ void XmlParser::ParseEndTag(const XmlElement& element) {
   if (Next() != u'>') Fail();
 }
 
+// The only construct of the content that adds to the text before it is read whole: a
+// section cut by the end of the window takes back what it added.
 bool XmlParser::ParseCData(std::u16string& text) {
   if (!Match(u"<![CDATA[")) return false;
-  for (;;) {
-    if (Match(u"]]>")) return true;
-    const char16_t c = Next();
-    if (c == 0 || !IsCDataChar(c)) Fail();
-    text.push_back(c);
+  const std::size_t size = text.size();
+  try {
+    for (;;) {
+      if (Match(u"]]>")) return true;
+      const char16_t c = Next();
+      if (c == 0 || !IsCDataChar(c)) Fail();
+      text.push_back(c);
+    }
+  } catch (const WindowEnd&) {
+    text.resize(size);
+    throw;
   }
 }
 
