@@ -24,6 +24,11 @@ constexpr SequenceRow kRows[] = {
 };
 constexpr std::size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
+// The longest sequence of the table, lead byte included.
+constexpr std::size_t kLongestSequence = kRowCount;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 // Widens N bytes to N units when none has its high bit set; false (nothing written)
@@ -127,6 +132,20 @@ std::size_t DecodeUtf8To(std::string_view bytes, char16_t* out, std::size_t& uni
 
   units = static_cast<std::size_t>(dst - out);
   return pos;
+}
+
+// A cut before a byte that is not a continuation byte splits no sequence the decoder
+// accepts: one reaching over the cut would need that byte as a continuation, so the
+// whole decode stops at its lead byte exactly as the piece ending at the cut does. When
+// the bytes before at are all continuation bytes as far back as the longest sequence
+// reaches, no sequence reaching over at can begin with a lead byte, so the decode stops
+// before at in either way, and at itself is as good a cut.
+std::size_t Utf8CutBefore(std::string_view bytes, std::size_t at) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t back = 0; back < kLongestSequence && back <= at; ++back) {
+    if (!IsContinuation(in[at - back])) return at - back;
+  }
+  return at;
 }
 
 std::u16string DecodeUtf8(std::string_view bytes) {

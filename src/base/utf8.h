@@ -24,4 +24,9 @@ std::size_t DecodeUtf8Into(std::string_view bytes, std::u16string& out);
 // have cleared; units is set to the number written.
 std::size_t DecodeUtf8To(std::string_view bytes, char16_t* out, std::size_t& units);
 
+// Where to cut bytes for a decode in pieces, at or before at (< bytes.size(), so that the
+// byte there is known): decoding bytes[0, cut) and then the rest from cut on yields the
+// same units, and stops at the same invalid sequence, as decoding them in one piece.
+std::size_t Utf8CutBefore(std::string_view bytes, std::size_t at);
+
 }  // namespace kx

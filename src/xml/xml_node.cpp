@@ -100,6 +100,24 @@ std::u16string SplitText::Joined() const {
   return joined;
 }
 
+void AttributeMap::CopyNames() {
+  if (namesCopied_) return;
+  // Only the slots in order hold attributes; the others held namespace declarations.
+  std::size_t size = 0;
+  for (std::uint32_t slot : order_) size += slots_[slot].qualifiedName.size();
+  names_.clear();
+  names_.reserve(size);  // no reallocation below, so the views made stay valid
+  for (std::uint32_t slot : order_) {
+    XmlAttribute& attribute = slots_[slot];
+    const std::size_t localOffset = static_cast<std::size_t>(attribute.localName.data() - attribute.qualifiedName.data());
+    const std::size_t at = names_.size();
+    names_.append(attribute.qualifiedName);
+    attribute.qualifiedName = std::u16string_view(names_.data() + at, attribute.qualifiedName.size());
+    attribute.localName = attribute.qualifiedName.substr(localOffset);
+  }
+  namesCopied_ = true;
+}
+
 const XmlAttribute* AttributeMap::Find(std::u16string_view key) const { return Find(SplitText{{key, {}, {}}}); }
 
 const std::u16string* AttributeMap::FindValue(std::u16string_view key) const {

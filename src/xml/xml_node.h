@@ -80,8 +80,9 @@ inline bool SameSplit(const SplitText& a, const SplitText& b) {
 const std::u16string& NoText();
 
 // One attribute of the start tag being reported. The names are views into the
-// reader's decoded text and the namespace URI one into the prefix scope that binds it;
-// all stay valid while the element's record does.
+// reader's decoded text (or the record's copy of them, once the reader has moved past
+// that text) and the namespace URI one into the prefix scope that binds it; all stay
+// valid while the element's record does.
 struct XmlAttribute {
   std::u16string_view namespaceUri;  // empty when unprefixed
   std::u16string_view localName;
@@ -158,7 +159,10 @@ class AttributeMap {
     used_ = 0;
     order_.clear();
     unprefixedOnly_ = false;
+    namesCopied_ = false;
   }
+  // Copies the attribute names into the map, before the text they are views into goes.
+  void CopyNames();
   // A fresh slot at the end of document order; its value keeps its old capacity.
   XmlAttribute& Append() {
     if (used_ == slots_.size()) slots_.emplace_back();
@@ -173,6 +177,8 @@ class AttributeMap {
   // Set once namespace processing found no prefixed attribute: every key is then the
   // same element part followed by the attribute's name.
   bool unprefixedOnly_ = false;
+  std::u16string names_;  // the names of the slots in use, once copied
+  bool namesCopied_ = false;
 };
 
 // The record of one open element, reused for every element at its depth.

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/utf8.h"
 #include "xml/char_class.h"
 #include "xml/namespaces.h"
 #include "xml/xml_syntax_error.h"
@@ -20,43 +19,10 @@ namespace {
 // The prefix "xml" is bound by definition; documents use xml:lang without declaring it.
 const std::u16string kXmlNamespace(ns::kXml);
 
-// Decodes into a buffer of its own rather than a string, whose resizing would first
-// clear as many units as the document has bytes. Returns the number of units.
-std::size_t DecodeDocument(const char* bytes, std::size_t length, std::unique_ptr<char16_t[]>& text) {
-  text.reset();
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  const bool littleEndian = length >= 2 && b[0] == 0xFF && b[1] == 0xFE;
-  const bool bigEndian = length >= 2 && b[0] == 0xFE && b[1] == 0xFF;
-  std::size_t units = 0;
-  if (littleEndian || bigEndian) {
-    // The units after the byte-order mark; copied rather than aliased so that an odd
-    // buffer address cannot make the reads misaligned.
-    units = length / 2 - 1;
-    text.reset(new char16_t[units + 1]);
-    std::memcpy(text.get(), bytes + 2, units * 2);
-    if (bigEndian) {
-      for (std::size_t i = 0; i < units; ++i) {
-        const char16_t unit = text[i];
-        text[i] = static_cast<char16_t>((unit >> 8) | (unit << 8));
-      }
-    }
-    units = static_cast<std::size_t>(std::find(text.get(), text.get() + units, char16_t(0)) - text.get());
-  } else {
-    const std::size_t skip = length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-    // In UTF-8 a zero byte can only be the character 0; finding it in the bytes is
-    // much cheaper than in the decoded units.
-    const void* zero = std::memchr(bytes + skip, 0, length - skip);
-    const std::size_t end = zero != nullptr ? static_cast<const char*>(zero) - bytes : length;
-    text.reset(new char16_t[end - skip + 1]);
-    DecodeUtf8To(std::string_view(bytes + skip, end - skip), text.get(), units);
-  }
-  // A zero unit is the end of the text wherever it stands (see above), and a CR as the
-  // very last unit reads as the end as well. One zero unit always follows the text: it
-  // stops every scan, which therefore needs no check of the end.
-  if (units > 0 && text[units - 1] == u'\r') --units;
-  text[units] = 0;
-  return units;
-}
+// Thrown by a scan that reaches the end of the window before the end of the text: the
+// construct being read is read again from its start once the window holds more of it.
+// Handlers are called only once a construct is complete, so none is called twice.
+struct WindowEnd {};
 
 // The ASCII units at which the scan of a run of text stops, one bit per kind of run.
 enum RunStop : std::uint8_t {
@@ -124,13 +90,17 @@ std::uint64_t NewScopeId() {
 
 }  // namespace
 
-// One parse of one decoded text, which a zero unit must follow (see DecodeDocument).
-// The cursor is a position in the text; Next() reads
-// one character with line ends folded to LF, and Back() undoes the last Next().
+// One parse of the text of a window. The cursor is a position in the window; Next()
+// reads one character with line ends folded to LF, and Back() undoes the last Next().
+// A zero unit follows the window and stops every scan; where it is the end of the window
+// and not of the text, the scan calls Stall() and the construct is read again after
+// Slide(). The window never ends between the CR and LF of a pair.
 class XmlParser {
  public:
-  XmlParser(std::u16string_view text, XmlContentHandler* handler, std::vector<std::unique_ptr<XmlElement>>& pool)
-      : pos_(text.data()), end_(text.data() + text.size()), prevPos_(pos_), handler_(handler), pool_(pool) {}
+  XmlParser(TextWindow& window, XmlContentHandler* handler, std::vector<std::unique_ptr<XmlElement>>& pool)
+      : window_(window), handler_(handler), pool_(pool) {
+    TakeWindow();
+  }
 
   void ParseDocument();
 
@@ -141,16 +111,25 @@ class XmlParser {
   bool Match(std::u16string_view literal);
   bool MatchChar(char16_t c);
   [[noreturn]] void Fail();
+  [[noreturn]] void Stall();
   void SkipWhitespace();
   bool ReadName(std::u16string_view& name);
+  bool ScanName(std::u16string_view& name);
   bool AtLiteral(const char16_t* at, std::u16string_view literal) const;
 
+  // Window.
+  void TakeWindow();
+  void Slide(const char16_t* keep, std::size_t openRecords);
+  template <class Read>
+  auto ReadWhole(std::size_t openRecords, Read read);
+
   // Constructs.
-  void ParseMiscellany();
+  void ParseMiscellany(std::size_t openRecords);
   bool ParseComment();
   bool ParseProcessingInstruction();
   bool ParseDoctype();
   bool ParseElement(const XmlElement* parent, std::size_t depth);
+  void ParseOpenedElement(const XmlElement* parent, std::size_t depth);
   void ParseAttributes(XmlElement& element);
   bool ReadAttributeValue(std::u16string& value);
   char16_t ReadReference();
@@ -169,24 +148,30 @@ class XmlParser {
 
   XmlElement& RecordAt(std::size_t depth);
 
-  const char16_t* pos_;
-  const char16_t* end_;
+  TextWindow& window_;
+  const char16_t* pos_ = nullptr;
+  const char16_t* end_ = nullptr;
+  const char16_t* limit_ = nullptr;  // end_ while the text goes on behind it, else null
+  const char16_t* slideAt_ = nullptr;  // where content slides the window; past end_ at the end of the text
   std::uint32_t line_ = 1;
-  const char16_t* prevPos_;
+  const char16_t* prevPos_ = nullptr;
   std::uint32_t prevLine_ = 1;
   XmlContentHandler* handler_;
   std::vector<std::unique_ptr<XmlElement>>& pool_;
   std::vector<std::uint32_t> attributeLines_;  // line of each attribute of the start tag being read
   std::vector<PrefixBinding> declarations_;    // of the start tag being read
   std::uint64_t cachedScope_ = 0;
-  std::u16string_view cachedPrefix_;  // a view into the text, which outlives the parse
+  std::u16string_view cachedPrefix_;  // a view into the window, forgotten when it slides
   const std::u16string* cachedUri_ = nullptr;
 };
 
 char16_t XmlParser::Next() {
   prevPos_ = pos_;
   prevLine_ = line_;
-  if (pos_ >= end_) return 0;
+  if (pos_ >= end_) {
+    if (pos_ == limit_) Stall();
+    return 0;
+  }
   const char16_t c = *pos_++;
   if (c == u'\n') {
     ++line_;
@@ -224,7 +209,11 @@ bool XmlParser::MatchChar(char16_t c) {
 }
 
 bool XmlParser::AtLiteral(const char16_t* at, std::u16string_view literal) const {
-  return std::size_t(end_ - at) >= literal.size() && std::equal(literal.begin(), literal.end(), at);
+  if (std::size_t(end_ - at) < literal.size()) {
+    if (limit_ != nullptr) throw WindowEnd{};
+    return false;
+  }
+  return std::equal(literal.begin(), literal.end(), at);
 }
 
 void XmlParser::Fail() {
@@ -232,9 +221,48 @@ void XmlParser::Fail() {
   throw XmlSyntaxError{line_};
 }
 
+void XmlParser::Stall() { throw WindowEnd{}; }
+
+void XmlParser::TakeWindow() {
+  pos_ = prevPos_ = window_.begin();
+  end_ = window_.end();
+  limit_ = window_.AtTextEnd() ? nullptr : end_;
+  // Past the zero unit after the text is the slot behind it, which no scan reaches.
+  slideAt_ = limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
+}
+
+// Keeps the window from keep on and moves the cursor there. What outlives the units
+// dropped is copied out first: the attribute names of the open elements, whose records
+// the handlers may still read.
+void XmlParser::Slide(const char16_t* keep, std::size_t openRecords) {
+  for (std::size_t depth = 0; depth < openRecords && depth < pool_.size(); ++depth) {
+    pool_[depth]->attributes.CopyNames();
+  }
+  cachedScope_ = 0;
+  window_.Slide(keep);
+  TakeWindow();
+}
+
+// Runs read, which must call no handler before it has read its construct whole, again
+// from the same place and line after each slide it needs.
+template <class Read>
+auto XmlParser::ReadWhole(std::size_t openRecords, Read read) {
+  for (;;) {
+    const char16_t* start = pos_;
+    const std::uint32_t line = line_;
+    try {
+      return read();
+    } catch (const WindowEnd&) {
+      Slide(start, openRecords);
+      line_ = line;
+    }
+  }
+}
+
 // White space is stepped over in place, counting the line ends; a CR goes through Next()
 // so that CR LF counts once. Nothing calls Back() after a skip, so the position it would
-// return to is left alone.
+// return to is left alone. The end of the window stops it like any other unit; the
+// caller's next read tells whether the text goes on.
 void XmlParser::SkipWhitespace() {
   for (;;) {
     const char16_t c = *pos_;
@@ -256,8 +284,17 @@ void XmlParser::SkipWhitespace() {
 }
 
 // Names hold no line ends, so they are scanned straight off the text, one table lookup a
-// character; the zero unit after the text ends every name.
+// character; the zero unit after the text ends every name. A name may go on behind the
+// end of the window, so the scan stalls there.
 bool XmlParser::ReadName(std::u16string_view& name) {
+  const bool read = ScanName(name);
+  if (pos_ == limit_) Stall();
+  return read;
+}
+
+// The same for the names of a start tag, whose next read stalls at the end of the window
+// before the names are used.
+bool XmlParser::ScanName(std::u16string_view& name) {
   if (!IsXmlNameStart(*pos_)) return false;
   const char16_t* start = pos_++;
   while (IsXmlNameChar(*pos_)) ++pos_;
@@ -273,18 +310,23 @@ XmlElement& XmlParser::RecordAt(std::size_t depth) {
 void XmlParser::ParseDocument() {
   if (handler_ != nullptr) handler_->StartDocument();
   do {
-    ParseMiscellany();
-  } while (ParseDoctype());
-  if (!ParseElement(nullptr, 0)) Fail();
-  ParseMiscellany();
+    ParseMiscellany(0);
+  } while (ReadWhole(0, [this] { return ParseDoctype(); }));
+  // Once the root's start tag is reported, its content reads every construct whole.
+  if (!ReadWhole(0, [this] { return ParseElement(nullptr, 0); })) Fail();
+  // The root's record stays readable after the parse.
+  ParseMiscellany(1);
   // Whatever follows the root element and its trailing comments is not read.
   if (handler_ != nullptr) handler_->EndDocument();
 }
 
-void XmlParser::ParseMiscellany() {
+void XmlParser::ParseMiscellany(std::size_t openRecords) {
   for (;;) {
-    SkipWhitespace();
-    if (!ParseComment() && !ParseProcessingInstruction()) return;
+    const bool read = ReadWhole(openRecords, [this] {
+      SkipWhitespace();
+      return ParseComment() || ParseProcessingInstruction();
+    });
+    if (!read) return;
   }
 }
 
@@ -340,19 +382,31 @@ bool XmlParser::ParseDoctype() {
 bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
   SkipWhitespace();
   if (!MatchChar(u'<')) return false;
+  ParseOpenedElement(parent, depth);
+  return true;
+}
+
+// The same after the '<', which content has already read.
+void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) {
   if (depth >= kMaxElementDepth) Fail();
   XmlElement& element = RecordAt(depth);
   std::u16string_view qname;
-  if (!ReadName(qname)) Fail();
+  if (!ScanName(qname)) {
+    if (pos_ == limit_) Stall();
+    Fail();
+  }
   element.text.clear();
   ParseAttributes(element);
   if (!ProcessNamespaces(element, parent, qname)) Fail();
+  // The end of the tag is read before the scope is announced, so that a slide cannot
+  // announce it twice; it fails after, as the tag is read in order.
+  const char16_t c = Next();
+  const char16_t closing = c == u'/' ? Next() : 0;
   StartScope(element, parent);
 
   bool empty = false;
-  const char16_t c = Next();
   if (c == u'/') {
-    if (Next() != u'>') Fail();
+    if (closing != u'>') Fail();
     empty = true;
   } else if (c != u'>') {
     Fail();
@@ -368,7 +422,6 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
     handler_->EndElement(*element.namespaceUri, element.LocalName(), element.qualifiedName);
     EndScope(element, parent);
   }
-  return true;
 }
 
 void XmlParser::ParseAttributes(XmlElement& element) {
@@ -377,9 +430,12 @@ void XmlParser::ParseAttributes(XmlElement& element) {
   attributeLines_.clear();
   for (;;) {
     SkipWhitespace();
-    if (!IsXmlNameStart(*pos_)) break;
+    if (!IsXmlNameStart(*pos_)) {
+      if (pos_ == limit_) Stall();
+      break;
+    }
     XmlAttribute& attribute = attributes.Append();
-    ReadName(attribute.qualifiedName);
+    ScanName(attribute.qualifiedName);
     SkipWhitespace();
     if (!MatchChar(u'=')) Fail();
     SkipWhitespace();
@@ -413,7 +469,10 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
 // other quote are part of a run, and only the line count notes the LFs.
 bool XmlParser::ReadAttributeValue(std::u16string& value) {
   const char16_t quote = *pos_;
-  if (quote != u'"' && quote != u'\'') return false;
+  if (quote != u'"' && quote != u'\'') {
+    if (pos_ == limit_) Stall();
+    return false;
+  }
   ++pos_;
   const char16_t* run = pos_;
   bool started = false;  // whether value already holds the units before run
@@ -473,10 +532,12 @@ char16_t XmlParser::ReadReference() {
 
 // Character data, references, comments, processing instructions, CDATA sections and
 // child elements up to the end tag. "]]>" fails unless it directly follows the start of
-// the content or another construct.
+// the content or another construct. Character data goes to the text as it is scanned, up
+// to the end of the window if need be; every other construct is read whole, again after
+// a slide, and adds to the text only once it is.
 void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
   std::u16string& text = element.text;
-  const char16_t* afterConstruct = pos_;
+  bool afterConstruct = true;  // whether nothing stands between the last construct and pos_
   for (;;) {
     const char16_t* run = pos_;
     for (;;) {
@@ -485,40 +546,59 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
       ++line_;  // an LF stays in the run as it is
       ++pos_;
     }
-    if (pos_ != run) text.append(run, pos_);
-    const char16_t c = Next();
-    switch (c) {
-      case 0: Fail();
-      case u']':
-        if (prevPos_ > afterConstruct && AtLiteral(pos_, u"]>")) Fail();
-        text.push_back(c);
-        break;
-      case u'&':
-        text.push_back(ReadReference());
-        afterConstruct = pos_;
-        break;
-      case u'<':
-        if (*pos_ == u'/') {
-          ++pos_;
-          ParseEndTag(element);
-          return;
-        }
-        Back();
-        // Only "<!" and "<?" can start anything but an element, so a child element
-        // skips the other attempts, which would all fail at its second character.
-        if (pos_[1] == u'!' || pos_[1] == u'?') {
-          if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
-              !ParseElement(&element, depth + 1)) {
-            Fail();
+    if (pos_ != run) {
+      text.append(run, pos_);
+      afterConstruct = false;
+    }
+    // Sliding a little before the end of the window, rather than when a construct
+    // reaches it, saves reading most of those constructs twice.
+    if (pos_ >= slideAt_) {
+      Slide(pos_, depth + 1);
+      continue;
+    }
+    const char16_t* const start = pos_;
+    const std::uint32_t line = line_;
+    try {
+      const char16_t c = Next();
+      switch (c) {
+        case 0: Fail();
+        case u']':
+          if (!afterConstruct && AtLiteral(pos_, u"]>")) Fail();
+          text.push_back(c);
+          afterConstruct = false;
+          break;
+        case u'&':
+          text.push_back(ReadReference());
+          afterConstruct = true;
+          break;
+        case u'<':
+          if (pos_ == limit_) Stall();
+          if (*pos_ == u'/') {
+            ++pos_;
+            ParseEndTag(element);
+            return;
           }
-        } else if (!ParseElement(&element, depth + 1)) {
-          Fail();
-        }
-        afterConstruct = pos_;
-        break;
-      default:  // a line end, folded to LF
-        text.push_back(c);
-        break;
+          // Only "<!" and "<?" can start anything but an element, so a child element
+          // skips the other attempts, which would all fail at its second character.
+          if (*pos_ == u'!' || *pos_ == u'?') {
+            Back();
+            if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
+                !ParseElement(&element, depth + 1)) {
+              Fail();
+            }
+          } else {
+            ParseOpenedElement(&element, depth + 1);
+          }
+          afterConstruct = true;
+          break;
+        default:  // a line end, folded to LF
+          text.push_back(c);
+          afterConstruct = false;
+          break;
+      }
+    } catch (const WindowEnd&) {
+      Slide(start, depth + 1);
+      line_ = line;
     }
   }
 }
@@ -530,13 +610,21 @@ void XmlParser::ParseEndTag(const XmlElement& element) {
   if (Next() != u'>') Fail();
 }
 
+// The only construct of the content that adds to the text before it is read whole: a
+// section cut by the end of the window takes back what it added.
 bool XmlParser::ParseCData(std::u16string& text) {
   if (!Match(u"<![CDATA[")) return false;
-  for (;;) {
-    if (Match(u"]]>")) return true;
-    const char16_t c = Next();
-    if (c == 0 || !IsCDataChar(c)) Fail();
-    text.push_back(c);
+  const std::size_t size = text.size();
+  try {
+    for (;;) {
+      if (Match(u"]]>")) return true;
+      const char16_t c = Next();
+      if (c == 0 || !IsCDataChar(c)) Fail();
+      text.push_back(c);
+    }
+  } catch (const WindowEnd&) {
+    text.resize(size);
+    throw;
   }
 }
 
@@ -612,6 +700,8 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
 
   AttributeMap& attributes = element.attributes;
   const std::u16string_view elementNamespace = *element.namespaceUri;
+  // The element's own copy rather than the text, which the window may drop.
+  const std::u16string_view elementLocal = element.LocalName();
   bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
@@ -622,7 +712,7 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
       attribute.localName = name;
       attribute.prefixed = false;
       attribute.elementNamespace = elementNamespace;
-      attribute.elementLocal = localName;
+      attribute.elementLocal = elementLocal;
       continue;
     }
     if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string_view::npos) return false;
@@ -682,20 +772,16 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
 
 void XmlReader::Parse(const char* bytes, std::size_t length, XmlContentHandler* handler) {
   hasRoot_ = false;
-  ParseText(DecodeDocument(bytes, length, text_), handler);
+  text_.Open(bytes, length);
+  XmlParser parser(text_, handler, elements_);
+  parser.ParseDocument();
+  hasRoot_ = true;
 }
 
 void XmlReader::Parse(std::string&& bytes, XmlContentHandler* handler) {
-  hasRoot_ = false;
-  const std::size_t units = DecodeDocument(bytes.data(), bytes.size(), text_);
-  std::string().swap(bytes);
-  ParseText(units, handler);
-}
-
-void XmlReader::ParseText(std::size_t units, XmlContentHandler* handler) {
-  XmlParser parser(std::u16string_view(text_.get(), units), handler, elements_);
-  parser.ParseDocument();
-  hasRoot_ = true;
+  // The window decodes from the bytes all along the parse; they go when it ends.
+  const std::string taken(std::move(bytes));
+  Parse(taken.data(), taken.size(), handler);
 }
 
 const XmlElement* XmlReader::Root() const { return hasRoot_ ? elements_.front().get() : nullptr; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "xml/text_window.h"
 #include "xml/xml_content_handler.h"
 #include "xml/xml_node.h"
 
@@ -17,7 +18,9 @@ namespace kx {
 
 class XmlReader {
  public:
-  XmlReader() = default;
+  // windowUnits: how much decoded text the reader holds at once, beyond the construct
+  // it is reading (see TextWindow).
+  explicit XmlReader(std::size_t windowUnits = kDefaultWindowUnits) : text_(windowUnits) {}
   ~XmlReader() = default;
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
@@ -25,18 +28,15 @@ class XmlReader {
   // Reads one document from bytes that stay valid for the call; handler may be null.
   // Throws XmlSyntaxError; exceptions from the handler pass unchanged.
   void Parse(const char* bytes, std::size_t length, XmlContentHandler* handler);
-  // The same for bytes the reader takes over: they are released as soon as they are
-  // decoded, so the parse holds the decoded text alone.
+  // The same for bytes the reader takes over: they are released when the parse ends.
   void Parse(std::string&& bytes, XmlContentHandler* handler);
 
   // The record of the root element of the last parse, or null.
   const XmlElement* Root() const;
 
  private:
-  void ParseText(std::size_t units, XmlContentHandler* handler);
-
   std::vector<std::unique_ptr<XmlElement>> elements_;  // one reusable record per depth
-  std::unique_ptr<char16_t[]> text_;                   // the decoded document
+  TextWindow text_;                                    // the decoded document, or a window of it
   bool hasRoot_ = false;
 };
 
