@@ -101,7 +101,7 @@ std::optional<ParamAnswer> NextParam(const Selected& selected, const std::u16str
   if (!selected) return std::nullopt;
   const WsdlMessage* message = query::OperationMessage(*selected.definitions, *selected.binding, method, side);
   if (message == nullptr) return std::nullopt;
-  return Answer(query::NextPart(message->Parts(), position));
+  return Answer(query::NextPart(*message, position));
 }
 
 std::optional<TypeAnswer> HeaderType(const Selected& selected, const std::u16string& operation, query::MessageSide side,

@@ -57,6 +57,15 @@ std::optional<PartStep> NextPart(const RecordMap<WsdlPart>& parts, std::int32_t 
   return PartStep{at->first, static_cast<std::int32_t>(steps)};
 }
 
+std::optional<PartStep> NextPart(const WsdlMessage& message, std::int32_t position) {
+  const auto& names = message.NamesByPosition();
+  if (names.size() != message.Parts().size()) return NextPart(message.Parts(), position);
+  const std::int64_t steps = std::int64_t{position} + 1;
+  if (names.empty() || steps >= static_cast<std::int64_t>(names.size())) return std::nullopt;
+  const std::size_t at = steps <= 0 ? 0 : static_cast<std::size_t>(steps);
+  return PartStep{names[at], static_cast<std::int32_t>(steps)};
+}
+
 std::u16string_view PartNameOfKey(std::u16string_view key) {
   const std::size_t separator = key.find(u'_');
   return separator == std::u16string_view::npos ? key : key.substr(separator + 1);

@@ -27,6 +27,9 @@ std::optional<PartStep> FirstPart(const RecordMap<WsdlPart>& parts);
 // answers the key there with position + 1; empty when the steps reach the end, and the
 // caller's position then stays as it was.
 std::optional<PartStep> NextPart(const RecordMap<WsdlPart>& parts, std::int32_t position);
+// The same over a message's parts map, in one step through the message's names by
+// position when it has them.
+std::optional<PartStep> NextPart(const WsdlMessage& message, std::int32_t position);
 
 // The part name inside an ordering key: the text after its first '_', or the whole key.
 std::u16string_view PartNameOfKey(std::u16string_view key);

@@ -150,6 +150,13 @@ WsdlPart* WsdlMessage::Enter(std::unique_ptr<WsdlPart> part, std::u16string_view
   return entered;
 }
 
+bool WsdlMessage::EndElement(const std::u16string&, const std::u16string&, const std::u16string&) {
+  namesByPosition_.clear();
+  namesByPosition_.reserve(parts_.size());
+  for (const auto& [name, part] : parts_) namesByPosition_.push_back(name);
+  return true;
+}
+
 const WsdlPart* WsdlMessage::FindOrderedPart(const OrderingKey& key) const {
   if (key.position >= ordered_.size() || ordered_[key.position].name != key.name) return nullptr;
   return ordered_[key.position].part;

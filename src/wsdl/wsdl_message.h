@@ -128,10 +128,17 @@ class WsdlMessage final : public ElementHandler {
                               const std::u16string& qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
+  // Numbers the parts map's names once the message element is read (see NamesByPosition).
+  bool EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
+                  const std::u16string& qualifiedName) override;
+
   const std::u16string& Name() const { return name_; }
   // Parts by name (an unwrapped part under its particle's name); the first of a name stays.
   const RecordMap<WsdlPart>& Parts() const { return parts_; }
   const WsdlPart* FindPart(std::u16string_view name) const { return FindRecord(parts_, name); }
+  // The keys of Parts() in its order, so that a walk by position takes one step per
+  // position; empty until the message element has been read whole.
+  const std::vector<std::u16string_view>& NamesByPosition() const { return namesByPosition_; }
   // Every entered part in entry order, a repeated name included: position i has the
   // ordering key {i, name}.
   const std::vector<OrderedPart>& OrderedParts() const { return ordered_; }
@@ -171,6 +178,7 @@ class WsdlMessage final : public ElementHandler {
   std::u16string name_;
   const TypesRecord* types_;
   RecordMap<WsdlPart> parts_;
+  std::vector<std::u16string_view> namesByPosition_;
   std::vector<OrderedPart> ordered_;
   std::u16string partNames_;
   const WsdlPart* firstPart_ = nullptr;

@@ -230,5 +230,25 @@ TEST_F(PartRulesTest, WrappedOperations) {
   EXPECT_FALSE(query::IsWrappedOperation(Definitions(), *binding_, u"Missing"));
 }
 
+// The walk by position over a message read from a document steps through the names the
+// message numbered when it was read; it must answer what stepping through the parts map
+// answers, at every position, the negative ones and the one past the end included.
+TEST_F(PartRulesTest, TheWalkByPositionAnswersAsTheWalkThroughTheMap) {
+  for (const char16_t* name : {u"Typed", u"Wrapped", u"In", u"MovedBack", u"ByElement"}) {
+    const WsdlMessage& message = Message(name);
+    SCOPED_TRACE(std::string(std::u16string_view(name).begin(), std::u16string_view(name).end()));
+    ASSERT_EQ(message.NamesByPosition().size(), message.Parts().size());
+    const auto count = static_cast<std::int32_t>(message.Parts().size());
+    for (std::int32_t position = -3; position <= count; ++position) {
+      const std::optional<query::PartStep> indexed = query::NextPart(message, position);
+      const std::optional<query::PartStep> walked = query::NextPart(message.Parts(), position);
+      ASSERT_EQ(indexed.has_value(), walked.has_value()) << position;
+      if (!indexed) continue;
+      EXPECT_EQ(indexed->name, walked->name) << position;
+      EXPECT_EQ(indexed->position, walked->position) << position;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx
