@@ -109,8 +109,7 @@ std::vector<std::u16string> ParameterNames(const WsdlMessage* message, const Wsd
       ranked.emplace_back(operation.PositionOf(entry.name).value_or(INT32_MAX), entry.name);
     }
   }
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::u16string> names;
   names.reserve(ranked.size());
   for (const auto& [position, name] : ranked) names.emplace_back(name);
