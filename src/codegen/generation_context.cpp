@@ -207,25 +207,27 @@ QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an
 // array, else an element whose anonymous type is a structure, else a nested structure.
-StructureCandidate ResolveComplexType(std::u16string name, const ComplexTypeDecl& type) {
+StructureCandidate ResolveComplexType(std::u16string_view name, const ComplexTypeDecl& type) {
   const bool array = ComplexTypeBase(type).localName == kArrayTypeName;
-  return StructureCandidate{std::move(name), &type, !array, !array};
+  return StructureCandidate{name, &type, !array, !array};
 }
 
-StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string name) {
-  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(std::move(name), *type);
+StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string_view name) {
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(name, *type);
   if (const SchemaElementDecl* element = schema.FindElement(name)) {
     const ElementShapeResult shape = ElementShape(*element);
     const ComplexTypeDecl* type =
         element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
-    return StructureCandidate{std::move(name), type, shape.isStruct && !shape.isArray && type != nullptr,
-                              shape.isStruct};
+    return StructureCandidate{name, type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
   }
   if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
-    return StructureCandidate{std::move(name), nested, true, true};
+    return StructureCandidate{name, nested, true, true};
   }
-  return StructureCandidate{std::move(name)};
+  return StructureCandidate{name};
 }
+
+// The members of a block; a longer list gets a block of its own.
+constexpr std::size_t kMemberBlockEntries = 4096;
 
 }  // namespace
 
@@ -413,39 +415,59 @@ bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& comple
 
 const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {
   const auto [entry, added] = structures_.try_emplace(&schema);
-  if (added) {
-    std::vector<std::u16string> names = StructureTypeNames(schema);
-    entry->second.reserve(names.size());
-    // The names begin with those of the schema's complex types, in the order of its map:
-    // each resolves to its own type, which the map gives without a look-up.
-    auto complexType = schema.complexTypes.begin();
-    for (std::u16string& name : names) {
-      if (complexType != schema.complexTypes.end()) {
-        entry->second.push_back(ResolveComplexType(std::move(name), *complexType->second));
-        ++complexType;
-      } else {
-        entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
-      }
+  if (!added) return entry->second;
+  std::vector<StructureCandidate>& candidates = entry->second;
+  candidates.reserve(schema.complexTypes.size() + schema.elements.size());
+  // The names begin with those of the schema's complex types, in the order of its map:
+  // each resolves to its own type, which the map gives without a look-up.
+  auto complexType = schema.complexTypes.begin();
+  VisitStructureTypeNames(schema, [&](std::u16string_view name, bool held) {
+    if (complexType != schema.complexTypes.end()) {
+      candidates.push_back(ResolveComplexType(name, *complexType->second));
+      ++complexType;
+      return;
     }
-  }
-  return entry->second;
+    if (!held) name = nestedNames_.emplace_back(name);
+    candidates.push_back(Resolve(schemas_, schema, name));
+  });
+  return candidates;
 }
 
-const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl& complexType,
-                                                           std::u16string_view parentName) {
-  MemberLists& lists = members_[&complexType];
-  for (const auto& [parent, members] : lists) {
-    if (parent == parentName) return members;
+std::span<const MemberEntry> GenerationContext::Members(const ComplexTypeDecl& complexType,
+                                                        std::u16string_view parentName) {
+  const auto [first, added] = firstMemberList_.try_emplace(&complexType, kNoMemberList);
+  std::size_t* link = &first->second;
+  for (; *link != kNoMemberList; link = &memberLists_[*link].next) {
+    if (memberLists_[*link].parentName == parentName) return memberLists_[*link].members;
   }
-  std::vector<MemberEntry> members;
+  // Collection does not come back here; the buffer is taken all the same, so that a call
+  // that did would only allocate its own.
+  std::vector<MemberEntry> members = std::move(collecting_);
+  members.clear();
   MemberCollector(*this, parentName, members).Collect(complexType);
   for (MemberEntry& member : members) member.plainName = IsPlainName(member.name);
-  lists.emplace_back(std::u16string(parentName), std::move(members));
-  return lists.back().second;
+  const std::span<const MemberEntry> kept = KeepMembers(members);
+  collecting_ = std::move(members);
+  *link = memberLists_.size();
+  memberLists_.push_back(MemberList{parentName, kept, kNoMemberList});
+  return kept;
 }
 
-const std::vector<MemberEntry>& GenerationContext::Members(const StructureCandidate& candidate) {
-  if (candidate.members == nullptr) candidate.members = &Members(*candidate.type, candidate.name);
+std::span<const MemberEntry> GenerationContext::KeepMembers(const std::vector<MemberEntry>& members) {
+  if (members.empty()) return {};
+  if (memberBlockSize_ - memberBlockUsed_ < members.size()) {
+    memberBlockSize_ = std::max(kMemberBlockEntries, members.size());
+    memberBlocks_.push_back(std::make_unique<MemberEntry[]>(memberBlockSize_));
+    memberBlockUsed_ = 0;
+  }
+  MemberEntry* kept = memberBlocks_.back().get() + memberBlockUsed_;
+  std::copy(members.begin(), members.end(), kept);
+  memberBlockUsed_ += members.size();
+  return {kept, members.size()};
+}
+
+std::span<const MemberEntry> GenerationContext::Members(const StructureCandidate& candidate) {
+  if (!candidate.members) candidate.members = Members(*candidate.type, candidate.name);
   return *candidate.members;
 }
 
