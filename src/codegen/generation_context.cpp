@@ -11,6 +11,7 @@
 #include "codegen/prototype_builder.h"
 #include "codegen/writer_support.h"
 #include "schema/global_declaration.h"
+#include "schema/record_reading.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -208,23 +209,67 @@ QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
 // How a structure name of a schema resolves: a complex type of the name unless it is an
 // array, else an element whose anonymous type is a structure, else a nested structure.
 StructureCandidate ResolveComplexType(std::u16string_view name, const ComplexTypeDecl& type) {
-  const bool array = ComplexTypeBase(type).localName == kArrayTypeName;
+  const bool array = ComplexTypeBaseView(type).localName == kArrayTypeName;
   return StructureCandidate{name, &type, !array, !array};
+}
+
+// An element's structure name that names no complex type.
+StructureCandidate ResolveElement(std::u16string_view name, const SchemaElementDecl& element) {
+  const ElementShapeResult shape = ElementShape(element);
+  const ComplexTypeDecl* type =
+      element.anonymousComplexTypes.empty() ? nullptr : element.anonymousComplexTypes.front().get();
+  return StructureCandidate{name, type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
 }
 
 StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string_view name) {
   if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(name, *type);
-  if (const SchemaElementDecl* element = schema.FindElement(name)) {
-    const ElementShapeResult shape = ElementShape(*element);
-    const ComplexTypeDecl* type =
-        element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
-    return StructureCandidate{name, type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
-  }
+  if (const SchemaElementDecl* element = schema.FindElement(name)) return ResolveElement(name, *element);
   if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
     return StructureCandidate{name, nested, true, true};
   }
   return StructureCandidate{name};
 }
+
+// Resolves the structure names of one schema as they are listed: first its complex
+// types, then its elements, both in the order of their maps, then the nested names. The
+// first two are found by walking the maps alongside the list rather than by a look-up
+// per name.
+class StructureResolver {
+ public:
+  StructureResolver(const SchemaSet& schemas, const SchemaRecord& schema)
+      : schemas_(schemas),
+        schema_(schema),
+        ownType_(schema.complexTypes.begin()),
+        sameNamedType_(schema.complexTypes.begin()),
+        element_(schema.elements.begin()) {}
+
+  // The name is a key of the schema's maps when held.
+  StructureCandidate Resolve(std::u16string_view name, bool held) {
+    const auto& types = schema_.complexTypes;
+    if (ownType_ != types.end()) return ResolveComplexType(name, *(ownType_++)->second);
+    if (held) {
+      const auto& elements = schema_.elements;
+      while (element_ != elements.end() && element_->first.data() != name.data()) ++element_;
+      if (element_ != elements.end()) {
+        // The names rise, so the complex type of the same name, if any, is ahead.
+        while (sameNamedType_ != types.end() && types.key_comp()(sameNamedType_->first, name)) ++sameNamedType_;
+        if (sameNamedType_ != types.end() && sameNamedType_->first == name) {
+          return ResolveComplexType(name, *sameNamedType_->second);
+        }
+        return ResolveElement(name, *element_->second);
+      }
+    }
+    return codegen::Resolve(schemas_, schema_, name);
+  }
+
+ private:
+  using TypeCursor = RecordMap<ComplexTypeDecl>::const_iterator;
+  const SchemaSet& schemas_;
+  const SchemaRecord& schema_;
+  TypeCursor ownType_;
+  TypeCursor sameNamedType_;
+  RecordMap<SchemaElementDecl>::const_iterator element_;
+};
 
 // The members of a block; a longer list gets a block of its own.
 constexpr std::size_t kMemberBlockEntries = 4096;
@@ -418,17 +463,10 @@ const std::vector<StructureCandidate>& GenerationContext::Structures(const Schem
   if (!added) return entry->second;
   std::vector<StructureCandidate>& candidates = entry->second;
   candidates.reserve(schema.complexTypes.size() + schema.elements.size());
-  // The names begin with those of the schema's complex types, in the order of its map:
-  // each resolves to its own type, which the map gives without a look-up.
-  auto complexType = schema.complexTypes.begin();
+  StructureResolver resolver(schemas_, schema);
   VisitStructureTypeNames(schema, [&](std::u16string_view name, bool held) {
-    if (complexType != schema.complexTypes.end()) {
-      candidates.push_back(ResolveComplexType(name, *complexType->second));
-      ++complexType;
-      return;
-    }
     if (!held) name = nestedNames_.emplace_back(name);
-    candidates.push_back(Resolve(schemas_, schema, name));
+    candidates.push_back(resolver.Resolve(name, held));
   });
   return candidates;
 }
