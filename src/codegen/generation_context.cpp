@@ -11,6 +11,7 @@
 #include "codegen/prototype_builder.h"
 #include "codegen/writer_support.h"
 #include "schema/global_declaration.h"
+#include "schema/record_reading.h"
 #include "schema/type_queries.h"
 #include "schema/type_rules.h"
 #include "xml/namespaces.h"
@@ -207,25 +208,71 @@ QualifiedNameView DerivationBase(const ComplexTypeDecl& type) {
 
 // How a structure name of a schema resolves: a complex type of the name unless it is an
 // array, else an element whose anonymous type is a structure, else a nested structure.
-StructureCandidate ResolveComplexType(std::u16string name, const ComplexTypeDecl& type) {
-  const bool array = ComplexTypeBase(type).localName == kArrayTypeName;
-  return StructureCandidate{std::move(name), &type, !array, !array};
+StructureCandidate ResolveComplexType(std::u16string_view name, const ComplexTypeDecl& type) {
+  const bool array = ComplexTypeBaseView(type).localName == kArrayTypeName;
+  return StructureCandidate{name, &type, !array, !array};
 }
 
-StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string name) {
-  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(std::move(name), *type);
-  if (const SchemaElementDecl* element = schema.FindElement(name)) {
-    const ElementShapeResult shape = ElementShape(*element);
-    const ComplexTypeDecl* type =
-        element->anonymousComplexTypes.empty() ? nullptr : element->anonymousComplexTypes.front().get();
-    return StructureCandidate{std::move(name), type, shape.isStruct && !shape.isArray && type != nullptr,
-                              shape.isStruct};
-  }
-  if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
-    return StructureCandidate{std::move(name), nested, true, true};
-  }
-  return StructureCandidate{std::move(name)};
+// An element's structure name that names no complex type.
+StructureCandidate ResolveElement(std::u16string_view name, const SchemaElementDecl& element) {
+  const ElementShapeResult shape = ElementShape(element);
+  const ComplexTypeDecl* type =
+      element.anonymousComplexTypes.empty() ? nullptr : element.anonymousComplexTypes.front().get();
+  return StructureCandidate{name, type, shape.isStruct && !shape.isArray && type != nullptr, shape.isStruct};
 }
+
+StructureCandidate Resolve(const SchemaSet& schemas, const SchemaRecord& schema, std::u16string_view name) {
+  if (const ComplexTypeDecl* type = schema.FindComplexType(name)) return ResolveComplexType(name, *type);
+  if (const SchemaElementDecl* element = schema.FindElement(name)) return ResolveElement(name, *element);
+  if (const ComplexTypeDecl* nested = FindStructure(schemas, {schema.targetNamespace, name})) {
+    return StructureCandidate{name, nested, true, true};
+  }
+  return StructureCandidate{name};
+}
+
+// Resolves the structure names of one schema as they are listed: first its complex
+// types, then its elements, both in the order of their maps, then the nested names. The
+// first two are found by walking the maps alongside the list rather than by a look-up
+// per name.
+class StructureResolver {
+ public:
+  StructureResolver(const SchemaSet& schemas, const SchemaRecord& schema)
+      : schemas_(schemas),
+        schema_(schema),
+        ownType_(schema.complexTypes.begin()),
+        sameNamedType_(schema.complexTypes.begin()),
+        element_(schema.elements.begin()) {}
+
+  // The name is a key of the schema's maps when held.
+  StructureCandidate Resolve(std::u16string_view name, bool held) {
+    const auto& types = schema_.complexTypes;
+    if (ownType_ != types.end()) return ResolveComplexType(name, *(ownType_++)->second);
+    if (held) {
+      const auto& elements = schema_.elements;
+      while (element_ != elements.end() && element_->first.data() != name.data()) ++element_;
+      if (element_ != elements.end()) {
+        // The names rise, so the complex type of the same name, if any, is ahead.
+        while (sameNamedType_ != types.end() && types.key_comp()(sameNamedType_->first, name)) ++sameNamedType_;
+        if (sameNamedType_ != types.end() && sameNamedType_->first == name) {
+          return ResolveComplexType(name, *sameNamedType_->second);
+        }
+        return ResolveElement(name, *element_->second);
+      }
+    }
+    return codegen::Resolve(schemas_, schema_, name);
+  }
+
+ private:
+  using TypeCursor = RecordMap<ComplexTypeDecl>::const_iterator;
+  const SchemaSet& schemas_;
+  const SchemaRecord& schema_;
+  TypeCursor ownType_;
+  TypeCursor sameNamedType_;
+  RecordMap<SchemaElementDecl>::const_iterator element_;
+};
+
+// The members of a block; a longer list gets a block of its own.
+constexpr std::size_t kMemberBlockEntries = 4096;
 
 }  // namespace
 
@@ -413,39 +460,52 @@ bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& comple
 
 const std::vector<StructureCandidate>& GenerationContext::Structures(const SchemaRecord& schema) {
   const auto [entry, added] = structures_.try_emplace(&schema);
-  if (added) {
-    std::vector<std::u16string> names = StructureTypeNames(schema);
-    entry->second.reserve(names.size());
-    // The names begin with those of the schema's complex types, in the order of its map:
-    // each resolves to its own type, which the map gives without a look-up.
-    auto complexType = schema.complexTypes.begin();
-    for (std::u16string& name : names) {
-      if (complexType != schema.complexTypes.end()) {
-        entry->second.push_back(ResolveComplexType(std::move(name), *complexType->second));
-        ++complexType;
-      } else {
-        entry->second.push_back(Resolve(schemas_, schema, std::move(name)));
-      }
-    }
-  }
-  return entry->second;
+  if (!added) return entry->second;
+  std::vector<StructureCandidate>& candidates = entry->second;
+  candidates.reserve(schema.complexTypes.size() + schema.elements.size());
+  StructureResolver resolver(schemas_, schema);
+  VisitStructureTypeNames(schema, [&](std::u16string_view name, bool held) {
+    if (!held) name = nestedNames_.emplace_back(name);
+    candidates.push_back(resolver.Resolve(name, held));
+  });
+  return candidates;
 }
 
-const std::vector<MemberEntry>& GenerationContext::Members(const ComplexTypeDecl& complexType,
-                                                           std::u16string_view parentName) {
-  MemberLists& lists = members_[&complexType];
-  for (const auto& [parent, members] : lists) {
-    if (parent == parentName) return members;
+std::span<const MemberEntry> GenerationContext::Members(const ComplexTypeDecl& complexType,
+                                                        std::u16string_view parentName) {
+  const auto [first, added] = firstMemberList_.try_emplace(&complexType, kNoMemberList);
+  std::size_t* link = &first->second;
+  for (; *link != kNoMemberList; link = &memberLists_[*link].next) {
+    if (memberLists_[*link].parentName == parentName) return memberLists_[*link].members;
   }
-  std::vector<MemberEntry> members;
+  // Collection does not come back here; the buffer is taken all the same, so that a call
+  // that did would only allocate its own.
+  std::vector<MemberEntry> members = std::move(collecting_);
+  members.clear();
   MemberCollector(*this, parentName, members).Collect(complexType);
   for (MemberEntry& member : members) member.plainName = IsPlainName(member.name);
-  lists.emplace_back(std::u16string(parentName), std::move(members));
-  return lists.back().second;
+  const std::span<const MemberEntry> kept = KeepMembers(members);
+  collecting_ = std::move(members);
+  *link = memberLists_.size();
+  memberLists_.push_back(MemberList{parentName, kept, kNoMemberList});
+  return kept;
 }
 
-const std::vector<MemberEntry>& GenerationContext::Members(const StructureCandidate& candidate) {
-  if (candidate.members == nullptr) candidate.members = &Members(*candidate.type, candidate.name);
+std::span<const MemberEntry> GenerationContext::KeepMembers(const std::vector<MemberEntry>& members) {
+  if (members.empty()) return {};
+  if (memberBlockSize_ - memberBlockUsed_ < members.size()) {
+    memberBlockSize_ = std::max(kMemberBlockEntries, members.size());
+    memberBlocks_.push_back(std::make_unique<MemberEntry[]>(memberBlockSize_));
+    memberBlockUsed_ = 0;
+  }
+  MemberEntry* kept = memberBlocks_.back().get() + memberBlockUsed_;
+  std::copy(members.begin(), members.end(), kept);
+  memberBlockUsed_ += members.size();
+  return {kept, members.size()};
+}
+
+std::span<const MemberEntry> GenerationContext::Members(const StructureCandidate& candidate) {
+  if (!candidate.members) candidate.members = Members(*candidate.type, candidate.name);
   return *candidate.members;
 }
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <deque>
-#include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,13 +57,14 @@ struct MemberEntry {
 
 // A structure name of a schema (StructureTypeNames) and how it resolves.
 struct StructureCandidate {
-  std::u16string name;
+  // A key of the schema's maps, or a nested name the context keeps.
+  std::u16string_view name;
   const ComplexTypeDecl* type = nullptr;  // null: a structure without members
   bool write = false;                     // a structure source is written
   bool describe = false;                  // metadata lines are written
   // Its members once the context has collected them (see GenerationContext::Members):
   // both the metadata lines and the structure source read them.
-  mutable const std::vector<MemberEntry>* members = nullptr;
+  mutable std::optional<std::span<const MemberEntry>> members;
 };
 
 // The type questions of host declarations and alias texts are answered from the types'
@@ -127,12 +128,12 @@ class GenerationContext final : public TypeResolver {
 
   // The members of a structure (see StructureMembers), collected on first use; faults of
   // the collection pass and leave nothing behind. The list stays where it is for as long
-  // as the context lives.
-  const std::vector<MemberEntry>& Members(const ComplexTypeDecl& complexType, std::u16string_view parentName);
+  // as the context lives. The parent name is kept as a view: it must outlive the context.
+  std::span<const MemberEntry> Members(const ComplexTypeDecl& complexType, std::u16string_view parentName);
 
   // The members of a structure candidate of this context that has a type: those of its
   // type under its name, kept with the candidate after the first time.
-  const std::vector<MemberEntry>& Members(const StructureCandidate& candidate);
+  std::span<const MemberEntry> Members(const StructureCandidate& candidate);
 
  private:
   // A slot of the type table: the hash of the entry's name and the entry; null when free.
@@ -140,11 +141,18 @@ class GenerationContext final : public TypeResolver {
     std::size_t hash = 0;
     GeneratedType* type = nullptr;
   };
-  // The members of one complex type under each parent name it was asked with.
-  // A list, so that adding a list moves none of those handed out.
-  using MemberLists = std::list<std::pair<std::u16string, std::vector<MemberEntry>>>;
+  // The members of one complex type under one parent name; `next` is the index of the
+  // type's list under another parent name, or kNoMemberList.
+  struct MemberList {
+    std::u16string_view parentName;
+    std::span<const MemberEntry> members;
+    std::size_t next;
+  };
+  static constexpr std::size_t kNoMemberList = static_cast<std::size_t>(-1);
 
   void GrowTypeTable();
+  // A copy of the members in the member blocks, where it stays.
+  std::span<const MemberEntry> KeepMembers(const std::vector<MemberEntry>& members);
   // IsEmptyComplexType of the type's name, worked out.
   bool EmptyComplexType(GeneratedType& type);
 
@@ -173,8 +181,20 @@ class GenerationContext final : public TypeResolver {
   };
   std::array<HeldNamespaceEntry, 4> heldNamespaces_;
   std::size_t nextHeldNamespace_ = 0;
-  std::unordered_map<const ComplexTypeDecl*, MemberLists> members_;
+  // Every member list, in blocks that never move: the entries hold no memory of their
+  // own, so tearing the context down frees a few blocks rather than a list per structure.
+  std::vector<std::unique_ptr<MemberEntry[]>> memberBlocks_;
+  std::size_t memberBlockUsed_ = 0;
+  std::size_t memberBlockSize_ = 0;
+  std::vector<MemberList> memberLists_;
+  // The first of each complex type's lists in memberLists_.
+  std::unordered_map<const ComplexTypeDecl*, std::size_t> firstMemberList_;
+  // Where members are collected before they are kept; reused by every structure.
+  std::vector<MemberEntry> collecting_;
   std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
+  // The composed (nested) structure names the candidates view; a deque, so that they
+  // stay where they are.
+  std::deque<std::u16string> nestedNames_;
 };
 
 }  // namespace kx::codegen

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "base/fault.h"
 #include "codegen/writer_support.h"
@@ -110,8 +111,33 @@ bool MayBeReserved(std::u16string_view name) {
 
 }  // namespace
 
-ReservedIdentifiers::ReservedIdentifiers() {
-  for (std::u16string_view name : kReservedIdentifierList) names_.emplace(name);
+// The slots of the reserved name table: a power of two, at least twice the list.
+constexpr std::size_t ReservedSlotCount() {
+  std::size_t slots = 1;
+  while (slots < 2 * std::size(kReservedIdentifierList)) slots *= 2;
+  return slots;
+}
+
+ReservedIdentifiers::ReservedIdentifiers() : slots_(ReservedSlotCount()) {
+  for (std::u16string_view name : kReservedIdentifierList) Add(name);
+}
+
+void ReservedIdentifiers::Add(std::u16string_view lowerCaseName) {
+  if (lowerCaseName.empty()) return;
+  std::u16string_view& slot = slots_[SlotOf(lowerCaseName)];
+  if (!slot.empty()) return;  // listed twice
+  slot = lowerCaseName;
+  ++size_;
+}
+
+std::size_t ReservedIdentifiers::SlotOf(std::u16string_view lowerCaseName) const {
+  // FNV-1a over the units: the names are short.
+  std::uint32_t hash = 2166136261u;
+  for (const char16_t unit : lowerCaseName) hash = (hash ^ unit) * 16777619u;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (!slots_[at].empty() && slots_[at] != lowerCaseName) at = (at + 1) & mask;
+  return at;
 }
 
 const ReservedIdentifiers& ReservedIdentifiers::Instance() {
@@ -120,7 +146,7 @@ const ReservedIdentifiers& ReservedIdentifiers::Instance() {
 }
 
 bool ReservedIdentifiers::Contains(std::u16string_view lowerCaseName) const {
-  return names_.find(lowerCaseName) != names_.end();
+  return !lowerCaseName.empty() && !slots_[SlotOf(lowerCaseName)].empty();
 }
 
 bool ReservedIdentifiers::ContainsInAnyCase(std::u16string_view name) const {

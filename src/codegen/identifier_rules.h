@@ -4,7 +4,6 @@
 // inside them).
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +19,19 @@ class ReservedIdentifiers {
   bool Contains(std::u16string_view lowerCaseName) const;
   // Contains(LowerCaseCopy(name)), without a copy.
   bool ContainsInAnyCase(std::u16string_view name) const;
-  std::size_t size() const { return names_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
   ReservedIdentifiers();
-  std::set<std::u16string, std::less<>> names_;
+  void Add(std::u16string_view lowerCaseName);
+  std::size_t SlotOf(std::u16string_view lowerCaseName) const;
+
+  // Open addressing with linear probing over views of the compiled-in list: every member
+  // of every structure is asked about, and a hash answers with one probe where a tree
+  // compared names all the way down. A power of two slots, at most half of them taken;
+  // an empty view marks a free slot (no reserved name is empty).
+  std::vector<std::u16string_view> slots_;
+  std::size_t size_ = 0;
 };
 
 // A copy in which every unit is lower-cased by a table of our own, whatever the process

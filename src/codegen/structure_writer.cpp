@@ -23,9 +23,9 @@ namespace {
 constexpr std::u16string_view kRepeatedSuffix = u"[]";
 
 // P "__" N into the buffer, the prefix and the name checked for use outside literals.
-void ComposeStructureName(const std::u16string& prefix, const std::u16string& name, std::u16string& structure) {
+void ComposeStructureName(const std::u16string& prefix, std::u16string_view name, std::u16string& structure) {
   CheckBareName(prefix);
-  CheckBareName(name);
+  if (!IsBareName(name)) RaiseUnsupportedName(name);
   structure.assign(prefix).append(kNestedSeparator).append(name);
 }
 
@@ -78,7 +78,7 @@ Literal EnumerationDescription(const SchemaSet& schemas, const UriPrefixMap& pre
 // "N(member,...)@P#YES_QUALIFIED": the structure's name, its members, the prefix of its
 // schema and whether that schema qualifies its elements.
 void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, const std::u16string& prefix,
-                       const std::u16string& name, const StructureCandidate& candidate, Literal& description) {
+                       std::u16string_view name, const StructureCandidate& candidate, Literal& description) {
   description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
     bool first = true;
@@ -101,7 +101,7 @@ void FlattenStructureName(std::u16string& name) {
 
 // The structure source of a complex type with these members into buffers.source, emptied
 // first; see WriteStructure. Its name is buffers.structureName, flattened already.
-void WriteStructureSource(GenerationContext& context, const std::vector<MemberEntry>& members,
+void WriteStructureSource(GenerationContext& context, std::span<const MemberEntry> members,
                           StructureBuffers& buffers) {
   const std::u16string& name = buffers.structureName;
   SourceText& source = buffers.source;
@@ -227,7 +227,7 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
-      const std::u16string& name = candidate.name;
+      const std::u16string_view name = candidate.name;
       // The document's names are checked before the separators of the composed name are
       // flattened, as for the structure sources.
       ComposeStructureName(prefix, name, structure);

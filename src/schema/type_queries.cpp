@@ -70,16 +70,16 @@ const ComplexTypeDecl* FirstAnonymousComplexType(const AnonymousTypes& owner) {
 // (kMaxElementDepth) bounds; they follow no reference to a named type.
 class NestedNameWalk {
  public:
-  explicit NestedNameWalk(std::vector<std::u16string>& names) : names_(names) {}
+  explicit NestedNameWalk(const StructureNameVisitor& visit) : visit_(visit) {}
 
-  void Walk(const ComplexTypeDecl& type, const std::u16string& parent) {
+  void Walk(const ComplexTypeDecl& type, std::u16string_view parent) {
     for (const LocalElementDecl* member : StructureMembers(type)) {
       if (member->isRef || !member->typeName.empty()) continue;
       if (!IsNested(*member)) continue;
       std::u16string name;
       name.reserve(parent.size() + kNestedSeparator.size() + member->name.size());
       name.append(parent).append(kNestedSeparator).append(member->name);
-      names_.push_back(name);
+      visit_(name, false);
       if (const ComplexTypeDecl* inner = FirstAnonymousComplexType(*member)) Walk(*inner, name);
     }
   }
@@ -103,7 +103,7 @@ class NestedNameWalk {
     return nested;
   }
 
-  std::vector<std::u16string>& names_;
+  const StructureNameVisitor& visit_;
   std::unordered_map<const LocalElementDecl*, bool> nested_;
 };
 
@@ -395,19 +395,23 @@ const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, QualifiedNameView
 
 std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema) {
   std::vector<std::u16string> names;
-  for (const auto& [name, type] : schema.complexTypes) names.push_back(name);
+  VisitStructureTypeNames(schema, [&names](std::u16string_view name, bool) { names.emplace_back(name); });
+  return names;
+}
+
+void VisitStructureTypeNames(const SchemaRecord& schema, const StructureNameVisitor& visit) {
+  for (const auto& [name, type] : schema.complexTypes) visit(name, true);
   for (const auto& [name, element] : schema.elements) {
     const auto& types = element->anonymousComplexTypes;
     if (std::any_of(types.begin(), types.end(), [](const auto& type) { return IsStructShape(*type); })) {
-      names.push_back(name);
+      visit(name, true);
     }
   }
-  NestedNameWalk walk(names);
+  NestedNameWalk walk(visit);
   for (const auto& [name, type] : schema.complexTypes) walk.Walk(*type, name);
   for (const auto& [name, element] : schema.elements) {
     for (const auto& type : element->anonymousComplexTypes) walk.Walk(*type, name);
   }
-  return names;
 }
 
 bool DerivationChainWithinLimit(const SchemaSet& schemas, const ComplexTypeDecl& complexType) {

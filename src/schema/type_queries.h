@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,6 +130,14 @@ const ComplexTypeDecl* FindStructure(const SchemaSet& schemas, QualifiedNameView
 // anonymous type is a structure, then the nested names that FindNestedType resolves.
 // A name may appear more than once.
 std::vector<std::u16string> StructureTypeNames(const SchemaRecord& schema);
+
+// Receives the structure names one at a time. `held` is true for a name of the schema's
+// own maps, a view that lives as long as the schema; a nested name is composed and its
+// view ends with the call.
+using StructureNameVisitor = std::function<void(std::u16string_view name, bool held)>;
+
+// StructureTypeNames handed to the visitor in the same order, without a list of copies.
+void VisitStructureTypeNames(const SchemaRecord& schema, const StructureNameVisitor& visit);
 
 // Whether the derivation chain from a complex type holds at most kMaxTypeChainLinks
 // complex types, the type itself included. Each type leads to its base: the base of its

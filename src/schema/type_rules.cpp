@@ -35,23 +35,22 @@ bool IsStructShape(const ComplexTypeDecl& complexType) {
   return ParticleCount(complexType) >= 2 || complexType.Content().IsExtension();
 }
 
-QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) {
-  if (!complexType.baseName.empty()) return Name(complexType.baseName, complexType.baseNamespace);
+QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType) { return ComplexTypeBaseView(complexType).ToName(); }
+
+QualifiedNameView ComplexTypeBaseView(const ComplexTypeDecl& complexType) {
+  if (!complexType.baseName.empty()) return {complexType.baseNamespace, complexType.baseName};
   const ContentDerivation& restriction = complexType.Content().Restriction();
-  if (!restriction.baseName.empty()) return Name(restriction.baseName, restriction.baseNamespace);
-  // The empty answer keeps the namespace of the (absent) own base, as written.
-  QualifiedName unnamed = Name(std::u16string(), complexType.baseNamespace);
-  if (IsStructShape(complexType)) return Name(std::u16string(kStructTypeName), std::u16string(ns::kShapeNamespace));
+  if (!restriction.baseName.empty()) return {restriction.baseNamespace, restriction.baseName};
+  if (IsStructShape(complexType)) return {ns::kShapeNamespace, kStructTypeName};
   const std::u16string* maxOccurs = nullptr;
   if (const auto& elements = complexType.group.FlattenElements(); !elements.empty()) {
     maxOccurs = &elements.front()->maxOccurs.Text();
   } else if (const auto& anys = complexType.group.FlattenAnys(); !anys.empty()) {
     maxOccurs = &anys.front()->maxOccurs.Text();
   }
-  if (maxOccurs != nullptr && IsUnbounded(*maxOccurs)) {
-    return Name(std::u16string(kArrayTypeName), std::u16string(ns::kShapeNamespace));
-  }
-  return unnamed;
+  if (maxOccurs != nullptr && IsUnbounded(*maxOccurs)) return {ns::kShapeNamespace, kArrayTypeName};
+  // The empty answer keeps the namespace of the (absent) own base, as written.
+  return {complexType.baseNamespace, {}};
 }
 
 QualifiedName SimpleTypeBase(const SimpleTypeDecl& simpleType) {

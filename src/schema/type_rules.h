@@ -12,6 +12,7 @@
 #include "schema/schema_element_decl.h"
 #include "schema/simple_type_decl.h"
 #include "xml/qualified_name.h"
+#include "xml/qualified_name_view.h"
 
 namespace kx {
 
@@ -56,6 +57,9 @@ bool IsStructShape(const ComplexTypeDecl& complexType);
 // (a SOAP-encoded array reports the encoding's Array), else "Struct" or "Array" in the
 // shape namespace when its particles make it one; otherwise an empty name.
 QualifiedName ComplexTypeBase(const ComplexTypeDecl& complexType);
+
+// The same as views of the declaration or of constants, without a copy.
+QualifiedNameView ComplexTypeBaseView(const ComplexTypeDecl& complexType);
 
 // Its own base, or when that name is empty the base of its restriction.
 QualifiedName SimpleTypeBase(const SimpleTypeDecl& simpleType);

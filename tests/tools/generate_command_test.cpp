@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -120,6 +121,30 @@ TEST(GenerateCommandTest, FilesAreUtf8OrUtf16LittleEndianWithAMark) {
   EXPECT_EQ(EncodeFileText(u"a\u20ac", FileEncoding::Utf16Le), std::string("\xFF\xFE"
                                                                            "a\0\xAC\x20",
                                                                            6));
+}
+
+// Texts of ASCII runs of every length around the four-unit steps and the longest run,
+// between letters beyond ASCII and surrogate pairs, encode as each character alone does.
+TEST(GenerateCommandTest, Utf8OfLongAndShortAsciiRunsBetweenOtherCharacters) {
+  const std::u16string others[] = {u"\u00e9", u"\u20ac", u"\U0001F600", u"\u07ff"};
+  const std::string othersInUtf8[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xDF\xBF"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::u16string text;
+    std::string expected;
+    for (int piece = 0; piece < 6; ++piece) {
+      const std::size_t run = random() % 2 == 0 ? random() % 9 : random() % 600;
+      for (std::size_t i = 0; i < run; ++i) {
+        const char unit = static_cast<char>(0x20 + random() % 0x5F);
+        text.push_back(static_cast<char16_t>(unit));
+        expected.push_back(unit);
+      }
+      const std::size_t other = random() % 4;
+      text += others[other];
+      expected += othersInUtf8[other];
+    }
+    EXPECT_EQ(EncodeFileText(text, FileEncoding::Utf8), expected);
+  }
 }
 
 TEST(GenerateCommandTest, TellsWhatIsWrong) {
