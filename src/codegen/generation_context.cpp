@@ -103,9 +103,12 @@ class MemberCollector {
   // The type LocalElementType gives with the parent name, its namespace normalised. A
   // reference or a named type is read in place; only an anonymous type is composed.
   GeneratedType& ElementType(const LocalElementDecl& element) {
-    if (element.isRef) return context_.Type(context_.NormalizedNamespace(element.GetNamespace()), element.name);
+    if (element.isRef) {
+      return context_.TypeInHeldNamespace(context_.NormalizedNamespace(element.GetNamespace()), element.name);
+    }
     if (!element.typeName.empty()) {
-      return context_.Type(context_.NormalizedHeldNamespace(element.typeNamespace.Text()), element.typeName);
+      return context_.TypeInHeldNamespace(context_.NormalizedHeldNamespace(element.typeNamespace.Text()),
+                                          element.typeName);
     }
     const QualifiedName type = LocalElementType(element, parentName_);
     return context_.Type(context_.NormalizedNamespace(type.namespaceUri), type.localName);
@@ -114,7 +117,9 @@ class MemberCollector {
   // The type AttributeType gives with the parent name, as it is.
   GeneratedType& AttributeMemberType(const AttributeDecl& attribute) {
     if (attribute.isRef) return context_.Type(attribute.nameNamespace, attribute.name);
-    if (!attribute.typeName.empty()) return context_.Type(attribute.typeNamespace, attribute.typeName);
+    if (!attribute.typeName.empty()) {
+      return context_.TypeInHeldNamespace(attribute.typeNamespace.Text(), attribute.typeName);
+    }
     const QualifiedName type = AttributeType(attribute, parentName_);
     return context_.Type(type.namespaceUri, type.localName);
   }
@@ -282,20 +287,35 @@ GenerationContext::GenerationContext(const WsdlDefinitions& definitions)
 GenerationContext::~GenerationContext() = default;
 
 GeneratedType& GenerationContext::Type(std::u16string_view namespaceUri, std::u16string_view localName) {
+  return FindType(namespaceUri, localName, false);
+}
+
+GeneratedType& GenerationContext::TypeInHeldNamespace(std::u16string_view heldNamespace,
+                                                      std::u16string_view localName) {
+  return FindType(heldNamespace, localName, true);
+}
+
+GeneratedType& GenerationContext::FindType(std::u16string_view namespaceUri, std::u16string_view localName,
+                                           bool held) {
   const std::size_t hash = HashName(namespaceUri, localName);
   if (typeSlots_.empty()) typeSlots_.resize(kInitialTypeSlots);
   const std::size_t mask = typeSlots_.size() - 1;
   std::size_t at = hash & mask;
   for (; typeSlots_[at].type != nullptr; at = (at + 1) & mask) {
-    const TypeSlot& slot = typeSlots_[at];
-    if (slot.hash == hash && SameUnits(slot.type->name.localName, localName) &&
-        SameUnits(slot.type->name.namespaceUri, namespaceUri)) {
+    TypeSlot& slot = typeSlots_[at];
+    if (slot.hash != hash || !SameUnits(slot.type->name.localName, localName)) continue;
+    const std::u16string& own = slot.type->name.namespaceUri;
+    // A held text at the address remembered is the text found equal before: it lives
+    // unchanged as long as the context, so no other text can be at that address.
+    if (held && slot.heldNamespace == namespaceUri.data() && own.size() == namespaceUri.size()) return *slot.type;
+    if (SameUnits(own, namespaceUri)) {
+      if (held) slot.heldNamespace = namespaceUri.data();
       return *slot.type;
     }
   }
   GeneratedType& entry = types_.emplace_back();
   entry.name = QualifiedName{std::u16string(namespaceUri), std::u16string(localName)};
-  typeSlots_[at] = TypeSlot{hash, &entry};
+  typeSlots_[at] = TypeSlot{hash, &entry, held ? namespaceUri.data() : nullptr};
   if (types_.size() * 2 > typeSlots_.size()) GrowTypeTable();
   return entry;
 }
@@ -351,6 +371,11 @@ std::u16string_view GenerationContext::NormalizedHeldNamespace(const std::u16str
   nextHeldNamespace_ = (nextHeldNamespace_ + 1) % heldNamespaces_.size();
   entry = HeldNamespaceEntry{&heldNamespace, NormalizedNamespace(heldNamespace)};
   return entry.normalized;
+}
+
+GeneratedType& GenerationContext::Normalized(GeneratedType& type) {
+  if (type.normalized == nullptr) type.normalized = &Type(NormalizedNamespace(type.name.namespaceUri), type.name.localName);
+  return *type.normalized;
 }
 
 const HostTypeShape& GenerationContext::HostShape(GeneratedType& type) {

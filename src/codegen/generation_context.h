@@ -43,6 +43,8 @@ struct GeneratedType {
   std::optional<UnwrappedType> unwrapped;
   std::optional<TypeLookup> complexBase;
   std::optional<bool> emptyComplexType;
+  // The entry of the name with its namespace normalised (NormalizeNamespace).
+  GeneratedType* normalized = nullptr;
   // AliasType of the type, with isArray false and true.
   std::array<std::optional<std::u16string>, 2> alias;
 };
@@ -85,6 +87,12 @@ class GenerationContext final : public TypeResolver {
   // The one entry of a type; the views need not outlive the call.
   GeneratedType& Type(std::u16string_view namespaceUri, std::u16string_view localName);
 
+  // The same for a namespace text that lives as long as the context (one the definitions
+  // hold, a schema's target namespace or a constant). Such a text is met again and again
+  // under one address, so after its first match it is recognised by that address rather
+  // than compared unit by unit.
+  GeneratedType& TypeInHeldNamespace(std::u16string_view heldNamespace, std::u16string_view localName);
+
   // NormalizeNamespace without a copy: a view of the namespace given or of a schema's
   // target namespace.
   std::u16string_view NormalizedNamespace(std::u16string_view namespaceUri);
@@ -92,6 +100,9 @@ class GenerationContext final : public TypeResolver {
   // The same for a namespace text the definitions hold, which records of one scope share:
   // after its first time it is answered by the text's address, without comparing units.
   std::u16string_view NormalizedHeldNamespace(const std::u16string& heldNamespace);
+
+  // The entry of the type's name with its namespace normalised, found on first use.
+  GeneratedType& Normalized(GeneratedType& type);
 
   // HostTypeShapeOf the type, worked out on first use; its faults pass.
   const HostTypeShape& HostShape(GeneratedType& type);
@@ -140,6 +151,8 @@ class GenerationContext final : public TypeResolver {
   struct TypeSlot {
     std::size_t hash = 0;
     GeneratedType* type = nullptr;
+    // The address of a held text found equal to the entry's namespace; null before one is.
+    const char16_t* heldNamespace = nullptr;
   };
   // The members of one complex type under one parent name; `next` is the index of the
   // type's list under another parent name, or kNoMemberList.
@@ -150,6 +163,8 @@ class GenerationContext final : public TypeResolver {
   };
   static constexpr std::size_t kNoMemberList = static_cast<std::size_t>(-1);
 
+  // The entry of the name; held: the namespace lives as long as the context.
+  GeneratedType& FindType(std::u16string_view namespaceUri, std::u16string_view localName, bool held);
   void GrowTypeTable();
   // A copy of the members in the member blocks, where it stays.
   std::span<const MemberEntry> KeepMembers(const std::vector<MemberEntry>& members);

@@ -180,7 +180,8 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
 
   // position: the ordered entry's, when listing by order.
   auto visit = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
-    GeneratedType* type = part != nullptr ? RecordType(generation, *part) : nullptr;
+    PartMemo* memo = part != nullptr ? &Memo(*part) : nullptr;
+    GeneratedType* type = memo != nullptr ? memo->type : nullptr;
     if (type == nullptr) {
       if (side == PartSide::Input) return;
       RaiseUndefinedParameter(byOrder ? OrderingKey{position, partName}.Text() : std::u16string(partName));
@@ -192,7 +193,7 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
                   : query::IsOutputPart(schemas, context_.input, context_.output, partName);
       if (inOut) return;
     }
-    collected.push_back(Parameter{partName, &Part(side, *part, partName, *type), position});
+    collected.push_back(Parameter{partName, &Part(side, *part, partName, *memo), position});
   };
 
   if (byOrder) {
@@ -219,20 +220,34 @@ WrapperMemberResult WrapperMembers::Find(const SchemaElementDecl* element, std::
   return lookups.index->Find(memberName);
 }
 
+ParameterCollector::PartMemo& ParameterCollector::Memo(const WsdlPart& part) {
+  const auto [at, added] = memos_.try_emplace(&part);
+  if (added) at->second.type = RecordType(context_.generation, part);
+  return at->second;
+}
+
 const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& part, std::u16string_view partName,
-                                              GeneratedType& type) {
+                                              PartMemo& memo) {
+  // A part has one name in its message, so the same part on the same side is collected
+  // the same way.
+  const CollectedPart*& known = memo.collected[side == PartSide::Input ? 0 : 1];
+  if (known != nullptr) return *known;
   GenerationContext& generation = context_.generation;
-  GeneratedType* written = WrittenType(generation, part);
+  GeneratedType& type = *memo.type;
+  if (!memo.writtenKnown) {
+    memo.written = WrittenType(generation, part);
+    memo.writtenKnown = true;
+  }
+  GeneratedType* written = memo.written;
   const auto [first, last] = byName_.equal_range(partName);
   for (auto at = first; at != last; ++at) {
     const Collected& earlier = *at->second;
-    if (earlier.side == side && earlier.type == &type && earlier.written == written) return earlier.part;
+    if (earlier.side == side && earlier.type == &type && earlier.written == written) return *(known = &earlier.part);
   }
   CollectedPart entry;
   entry.partName = partName;
   entry.isArray = IsArrayPart(generation, wrapperMembers_, written, partName);
-  GeneratedType& declared =
-      generation.Type(generation.NormalizedNamespace(type.name.namespaceUri), type.name.localName);
+  GeneratedType& declared = generation.Normalized(type);
   if (!IsBareName(partName)) RaiseUnsupportedName(partName);
   if (side == PartSide::Output) entry.declaration.append(kRefPrefix);
   AppendHostDeclaration(entry.declaration, generation.HostShape(declared), partName, entry.isArray);
@@ -241,6 +256,7 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   entry.type = &type;
   const Collected& added = parts_.emplace_back(Collected{side, &type, written, std::move(entry)});
   byName_.emplace(partName, &added);
+  known = &added.part;
   return added.part;
 }
 

@@ -3,6 +3,7 @@
 // is described inside the alias text.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -111,12 +112,23 @@ class ParameterCollector {
     CollectedPart part;
   };
 
-  const CollectedPart& Part(PartSide side, const WsdlPart& part, std::u16string_view partName, GeneratedType& type);
+  // What a part stands for whichever way it is listed, worked out on its first visit: both
+  // listings of a side meet the same parts, and a message may serve as both sides.
+  struct PartMemo {
+    GeneratedType* type = nullptr;     // the part type rule's answer
+    GeneratedType* written = nullptr;  // the type or else the element as written
+    bool writtenKnown = false;         // written is worked out when the part is collected
+    std::array<const CollectedPart*, 2> collected{};  // by side, once collected
+  };
+
+  PartMemo& Memo(const WsdlPart& part);
+  const CollectedPart& Part(PartSide side, const WsdlPart& part, std::u16string_view partName, PartMemo& memo);
 
   const OperationContext& context_;
   // A deque, so that the parts handed out stay where they are.
   std::deque<Collected> parts_;
   std::unordered_multimap<std::u16string_view, const Collected*> byName_;  // by part name
+  std::unordered_map<const WsdlPart*, PartMemo> memos_;
   WrapperMembers wrapperMembers_;
 };
 

@@ -1,6 +1,8 @@
 #include "query/parameters.h"
 
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "query/part_rules.h"
 #include "query/selection.h"
@@ -9,26 +11,62 @@ namespace kx::query {
 
 namespace {
 
-// A failed rule answers the empty name, so two failures compare equal.
-QualifiedName TypeOrEmpty(const std::optional<QualifiedName>& type) { return type ? *type : QualifiedName(); }
+// The part type rule's answer for a part (null: the rule fails), read in place where the
+// part carries its type: the tests below compare the answers of two messages for every
+// part of an operation, and a copy of each name would cost more than the comparison. A
+// failed rule answers the empty name, so two failures compare equal.
+class RuleAnswer {
+ public:
+  RuleAnswer(const SchemaSet& schemas, const WsdlPart* part) {
+    if (part == nullptr) return;
+    if (!part->Type().localName.empty()) {
+      name_ = &part->Type();
+    } else if (std::optional<QualifiedName> element = ElementPartType(schemas, part->Element())) {
+      owned_ = std::move(*element);
+      name_ = &owned_;
+    }
+  }
+  RuleAnswer(const RuleAnswer&) = delete;
+  RuleAnswer& operator=(const RuleAnswer&) = delete;
 
-QualifiedName PartTypeOrEmpty(const SchemaSet& schemas, const WsdlMessage* message, std::u16string_view name) {
-  return message != nullptr ? TypeOrEmpty(PartType(schemas, *message, name)) : QualifiedName();
+  const QualifiedName& Name() const { return *name_; }
+
+ private:
+  static const QualifiedName& NoName() {
+    static const QualifiedName kNone;
+    return kNone;
+  }
+
+  QualifiedName owned_;
+  const QualifiedName* name_ = &NoName();
+};
+
+// The part of that name in `own` by plain lookup (null when absent), and through
+// `accepted` the same part when its namespace counts (FindMessagePart), else null.
+const WsdlPart* FindOwnPart(const WsdlMessage* own, std::u16string_view partName, const WsdlPart*& accepted) {
+  const WsdlPart* part = own != nullptr ? own->FindPart(partName) : nullptr;
+  accepted = part != nullptr && PartNamespaceAccepted(part->GetNamespace(), own->GetNamespace()) ? part : nullptr;
+  return part;
 }
 
 // Whether `own` holds the part by plain lookup and both messages give it the same type.
 bool SameOnBothSides(const SchemaSet& schemas, const WsdlMessage* own, const WsdlMessage* other,
                      std::u16string_view partName) {
-  if (own == nullptr || own->FindPart(partName) == nullptr) return false;
-  return PartTypeOrEmpty(schemas, other, partName) == PartTypeOrEmpty(schemas, own, partName);
+  const WsdlPart* accepted = nullptr;
+  if (FindOwnPart(own, partName, accepted) == nullptr) return false;
+  const RuleAnswer mine(schemas, accepted);
+  const RuleAnswer across(schemas, other != nullptr ? FindMessagePart(*other, partName) : nullptr);
+  return across.Name() == mine.Name();
 }
 
 // The by-key test with `own` the message the key's part belongs to.
 bool SameOnBothSidesByKey(const SchemaSet& schemas, const WsdlMessage* own, const WsdlMessage* other,
                           const OrderingKey& key) {
-  const QualifiedName across = other != nullptr ? TypeOrEmpty(OrderedPartType(schemas, *other, key)) : QualifiedName();
-  if (own == nullptr || own->FindPart(key.name) == nullptr) return false;
-  return across == PartTypeOrEmpty(schemas, own, key.name);
+  const WsdlPart* accepted = nullptr;
+  if (FindOwnPart(own, key.name, accepted) == nullptr) return false;
+  const RuleAnswer mine(schemas, accepted);
+  const RuleAnswer across(schemas, other != nullptr ? FindOrderedPart(*other, key) : nullptr);
+  return across.Name() == mine.Name();
 }
 
 // The same for a key text; one that is not an ordering key finds nothing across.
@@ -37,9 +75,9 @@ bool SameOnBothSidesByKey(const SchemaSet& schemas, const WsdlMessage* own, cons
   if (const std::optional<OrderingKey> parsed = OrderingKey::Parse(key)) {
     return SameOnBothSidesByKey(schemas, own, other, *parsed);
   }
-  const std::u16string_view partName = PartNameOfKey(key);
-  if (own == nullptr || own->FindPart(partName) == nullptr) return false;
-  return PartTypeOrEmpty(schemas, own, partName).Empty();
+  const WsdlPart* accepted = nullptr;
+  if (FindOwnPart(own, PartNameOfKey(key), accepted) == nullptr) return false;
+  return RuleAnswer(schemas, accepted).Name().Empty();
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TypeLookup ComplexBaseTypeOf(const SchemaSet& schemas, QualifiedNameView type) {
 }
 
 TypeLookup ComplexBaseOfDeclaration(const GlobalDeclaration& found, QualifiedNameView type) {
-  TypeLookup result{false, type.ToName()};
+  // Every kind but None replaces the type: the name is copied only when it stays.
+  TypeLookup result;
   result.found = found.schema != nullptr;
   switch (found.kind) {
     case GlobalKind::ComplexType: result.type = ComplexTypeBase(*found.complexType); break;
@@ -137,7 +138,7 @@ TypeLookup ComplexBaseOfDeclaration(const GlobalDeclaration& found, QualifiedNam
       break;
     }
     case GlobalKind::SimpleType: result.type = SimpleTypeBase(*found.simpleType); break;
-    case GlobalKind::None: break;
+    case GlobalKind::None: result.type = type.ToName(); break;
   }
   return result;
 }
