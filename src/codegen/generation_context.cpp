@@ -195,10 +195,18 @@ bool SameUnits(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   if (a.data() == b.data() || a.empty()) return true;
   if (a.size() >= kShortCompareUnits) return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-  for (std::size_t at = 0; at < a.size(); ++at) {
-    if (a[at] != b[at]) return false;
+  if (a.size() < 4) {
+    for (std::size_t at = 0; at < a.size(); ++at) {
+      if (a[at] != b[at]) return false;
+    }
+    return true;
   }
-  return true;
+  // Four units at a time, the last four overlapping those before when the length is no
+  // multiple of four.
+  for (std::size_t at = 0; at + 4 < a.size(); at += 4) {
+    if (LoadUnits(a.data() + at) != LoadUnits(b.data() + at)) return false;
+  }
+  return LoadUnits(a.data() + a.size() - 4) == LoadUnits(b.data() + b.size() - 4);
 }
 
 // The base a complex type derives from, as DerivationChainWithinLimit follows it: its
@@ -467,12 +475,14 @@ const ComplexTypeDecl* GenerationContext::ComplexTypeNamed(std::u16string_view n
                                                            std::u16string_view localName) {
   // kComplexTypeOnly chooses the schema as the full lookup does, and a complex type comes
   // first in both.
-  return Declaration(Type(namespaceUri, localName)).complexType;
+  return Declaration(TypeInHeldNamespace(namespaceUri, localName)).complexType;
 }
 
 bool GenerationContext::DerivationChainWithinLimit(const ComplexTypeDecl& complexType) {
-  // Chains are short: a list holds the types met.
-  std::vector<const ComplexTypeDecl*> visited{&complexType};
+  // Chains are short: a list holds the types met. Every structure asks, so the list is
+  // the context's, kept from one call to the next.
+  std::vector<const ComplexTypeDecl*>& visited = chainVisited_;
+  visited.assign(1, &complexType);
   for (const ComplexTypeDecl* type = &complexType;;) {
     const QualifiedNameView base = DerivationBase(*type);
     if (base.localName.empty() || ns::IsXsd(base.namespaceUri) || ns::IsSoapGroup(base.namespaceUri)) return true;

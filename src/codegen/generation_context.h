@@ -127,7 +127,8 @@ class GenerationContext final : public TypeResolver {
 
   // The global complex type of a name, as ResolveGlobal finds it with kComplexTypeOnly;
   // null when there is none. Bases are few and every structure that derives from one
-  // asks for it, so the answer is kept with the type.
+  // asks for it, so the answer is kept with the type. The namespace is a text the
+  // definitions hold (see TypeInHeldNamespace).
   const ComplexTypeDecl* ComplexTypeNamed(std::u16string_view namespaceUri, std::u16string_view localName);
 
   // DerivationChainWithinLimit, with the bases found through ComplexTypeNamed.
@@ -207,6 +208,8 @@ class GenerationContext final : public TypeResolver {
   // Where members are collected before they are kept; reused by every structure.
   std::vector<MemberEntry> collecting_;
   std::unordered_map<const SchemaRecord*, std::vector<StructureCandidate>> structures_;
+  // The types met along one derivation chain (DerivationChainWithinLimit).
+  std::vector<const ComplexTypeDecl*> chainVisited_;
   // The composed (nested) structure names the candidates view; a deque, so that they
   // stay where they are.
   std::deque<std::u16string> nestedNames_;

@@ -76,36 +76,12 @@ const CollectedPart* FindParameter(const ParameterList& parameters, std::u16stri
   return at != parameters.end() && at->key == key ? at->part : nullptr;
 }
 
-// The "[XMLElementName=prefix:name]" suffix.
-std::u16string ElementNameSuffix(const UriPrefixMap& prefixes, const QualifiedName& type) {
-  std::u16string suffix = u"[XMLElementName=";
+// Appends the "[XMLElementName=prefix:name]" suffix.
+void AppendElementNameSuffix(std::u16string& text, const UriPrefixMap& prefixes, const QualifiedName& type) {
+  text.append(u"[XMLElementName=");
   const std::u16string& prefix = PrefixIn(prefixes, type.namespaceUri);
-  if (!prefix.empty()) suffix.append(prefix).append(u":");
-  suffix.append(type.localName).append(u"]");
-  return suffix;
-}
-
-// The alias type text and the namespace whose prefix goes in front of it.
-QualifiedName AliasTypeText(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
-                            bool isArray, TypeResolver& resolver) {
-  const SchemaSet& schemas = SchemasOf(definitions);
-  const UnwrappedType& reduced = UnwrapElementOrFail(resolver, type);
-  if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
-    QualifiedName text = reduced.type;
-    if (isArray) text.localName.append(ElementNameSuffix(prefixes, reduced.type));
-    return text;
-  }
-  const TypeLookup& kind = resolver.ComplexBase(type);
-  if (!IsSoapOrShape(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
-    QualifiedName text = type;
-    if (isArray) text.localName.append(ElementNameSuffix(prefixes, type));
-    return text;
-  }
-  if (kind.type.localName != kArrayTypeName) return QualifiedName{type.namespaceUri, std::u16string()};
-  std::optional<QualifiedName> item = ArrayItemType(schemas, type);
-  QualifiedName text = item ? std::move(*item) : QualifiedName{type.namespaceUri, std::u16string()};
-  text.localName.append(ArrayAnnotation(definitions, prefixes, type));
-  return text;
+  if (!prefix.empty()) text.append(prefix).append(u":");
+  text.append(type.localName).append(u"]");
 }
 
 // The host type word of a declaration: the text between its first and second blank.
@@ -165,9 +141,35 @@ std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap&
 
 std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap& prefixes, const QualifiedName& type,
                          bool isArray, TypeResolver& resolver) {
-  const QualifiedName text = AliasTypeText(definitions, prefixes, type, isArray, resolver);
-  std::u16string alias = PrefixIn(prefixes, text.namespaceUri);
-  alias.append(u":").append(text.localName);
+  // Composed in place from the names the answers hold: the prefix of the namespace, ":",
+  // the type text, then its annotations.
+  std::u16string alias;
+  const auto compose = [&](std::u16string_view namespaceUri, std::u16string_view text) {
+    alias.assign(PrefixIn(prefixes, namespaceUri)).append(u":").append(text);
+  };
+  const UnwrappedType& reduced = UnwrapElementOrFail(resolver, type);
+  if (IsBuiltInNamespace(reduced.type.namespaceUri)) {
+    compose(reduced.type.namespaceUri, reduced.type.localName);
+    if (isArray) AppendElementNameSuffix(alias, prefixes, reduced.type);
+    return alias;
+  }
+  const TypeLookup& kind = resolver.ComplexBase(type);
+  if (!IsSoapOrShape(kind.type.namespaceUri) || kind.type.localName == kStructTypeName) {
+    compose(type.namespaceUri, type.localName);
+    if (isArray) AppendElementNameSuffix(alias, prefixes, type);
+    return alias;
+  }
+  if (kind.type.localName != kArrayTypeName) {
+    compose(type.namespaceUri, {});
+    return alias;
+  }
+  const std::optional<QualifiedName> item = ArrayItemType(SchemasOf(definitions), type);
+  if (item) {
+    compose(item->namespaceUri, item->localName);
+  } else {
+    compose(type.namespaceUri, {});
+  }
+  alias.append(ArrayAnnotation(definitions, prefixes, type));
   return alias;
 }
 
