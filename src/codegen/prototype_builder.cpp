@@ -173,12 +173,19 @@ std::u16string AliasType(const WsdlDefinitions& definitions, const UriPrefixMap&
   return alias;
 }
 
-ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
-  GenerationContext& generation = context_.generation;
+void ParameterCollector::Start(const OperationContext& context) {
+  context_ = &context;
+  parts_.clear();
+  byName_.clear();
+  memos_.clear();
+}
+
+void ParameterCollector::Collect(PartSide side, bool byOrder, ParameterList& collected) {
+  GenerationContext& generation = context_->generation;
   const SchemaSet& schemas = generation.Schemas();
-  const WsdlMessage* message = side == PartSide::Input ? context_.input : context_.output;
-  ParameterList collected;
-  if (message == nullptr) return collected;
+  const WsdlMessage* message = side == PartSide::Input ? context_->input : context_->output;
+  collected.clear();
+  if (message == nullptr) return;
 
   // position: the ordered entry's, when listing by order.
   auto visit = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
@@ -191,8 +198,8 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
     if (generation.IsEmptyComplex(*type)) return;
     if (side == PartSide::Input) {
       const bool inOut =
-          byOrder ? query::OutSideByKey(schemas, context_.input, context_.output, OrderingKey{position, partName})
-                  : query::IsOutputPart(schemas, context_.input, context_.output, partName);
+          byOrder ? query::OutSideByKey(schemas, context_->input, context_->output, OrderingKey{position, partName})
+                  : query::IsOutputPart(schemas, context_->input, context_->output, partName);
       if (inOut) return;
     }
     collected.push_back(Parameter{partName, &Part(side, *part, partName, *memo), position});
@@ -212,7 +219,6 @@ ParameterList ParameterCollector::Collect(PartSide side, bool byOrder) {
     // Visited in map order, listed in key order.
     std::sort(collected.begin(), collected.end(), [](const Parameter& a, const Parameter& b) { return a.key < b.key; });
   }
-  return collected;
 }
 
 WrapperMemberResult WrapperMembers::Find(const SchemaElementDecl* element, std::u16string_view memberName) {
@@ -224,7 +230,7 @@ WrapperMemberResult WrapperMembers::Find(const SchemaElementDecl* element, std::
 
 ParameterCollector::PartMemo& ParameterCollector::Memo(const WsdlPart& part) {
   const auto [at, added] = memos_.try_emplace(&part);
-  if (added) at->second.type = RecordType(context_.generation, part);
+  if (added) at->second.type = RecordType(context_->generation, part);
   return at->second;
 }
 
@@ -234,7 +240,7 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   // the same way.
   const CollectedPart*& known = memo.collected[side == PartSide::Input ? 0 : 1];
   if (known != nullptr) return *known;
-  GenerationContext& generation = context_.generation;
+  GenerationContext& generation = context_->generation;
   GeneratedType& type = *memo.type;
   if (!memo.writtenKnown) {
     memo.written = WrittenType(generation, part);

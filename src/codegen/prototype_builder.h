@@ -87,21 +87,28 @@ struct OperationContext {
   const WsdlMessage* output;
 };
 
-// Collects the parameters of one operation. Both ways of listing a side (by part name
-// and by ordering key) mostly meet the same parts: a part collected once, with the same
-// name, type and element on the same side, is not collected again. The parts live as
-// long as the collector.
+// Collects the parameters of one operation at a time. Both ways of listing a side (by
+// part name and by ordering key) mostly meet the same parts: a part collected once, with
+// the same name, type and element on the same side, is not collected again. The parts
+// live until the collector starts on the next operation; its tables are kept from one
+// operation to the next, so that a port type of many operations does not build them anew
+// for each.
 class ParameterCollector {
  public:
-  explicit ParameterCollector(const OperationContext& context) : context_(context) {}
+  ParameterCollector() = default;
   ParameterCollector(const ParameterCollector&) = delete;
   ParameterCollector& operator=(const ParameterCollector&) = delete;
+
+  // Forgets the parts of the previous operation and collects those of this one; the
+  // context must outlive the lists collected.
+  void Start(const OperationContext& context);
 
   // The parts of one side, by part name (byOrder false) or by ordering key (byOrder
   // true). Input parts whose type is unknown, empty structures and input parts that
   // travel both ways are left out. Throws ZRWebServicesDescFault ("SOAP-ENV:Server") for
-  // an output part without a type; faults of the host declaration pass.
-  ParameterList Collect(PartSide side, bool byOrder);
+  // an output part without a type; faults of the host declaration pass. The list is
+  // written over, its room reused.
+  void Collect(PartSide side, bool byOrder, ParameterList& collected);
 
  private:
   // A part as collected, and what it was collected from.
@@ -124,7 +131,7 @@ class ParameterCollector {
   PartMemo& Memo(const WsdlPart& part);
   const CollectedPart& Part(PartSide side, const WsdlPart& part, std::u16string_view partName, PartMemo& memo);
 
-  const OperationContext& context_;
+  const OperationContext* context_ = nullptr;
   // A deque, so that the parts handed out stay where they are.
   std::deque<Collected> parts_;
   std::unordered_multimap<std::u16string_view, const Collected*> byName_;  // by part name

@@ -25,6 +25,11 @@ namespace {
 struct PrototypeBuffers {
   std::u16string identifier;
   Literal alias;
+  ParameterCollector parameters;
+  ParameterList outputByName;
+  ParameterList inputByName;
+  ParameterList outputByOrder;
+  ParameterList inputByOrder;
 };
 
 // Writes the prototype line of one operation to lines; false when its signature cannot
@@ -39,11 +44,16 @@ bool WritePrototype(GenerationContext& generation, const WsdlBinding& binding, c
                                  operation,
                                  query::OperationMessage(definitions, operation, query::MessageSide::Input),
                                  query::OperationMessage(definitions, operation, query::MessageSide::Output)};
-  ParameterCollector parameters(context);
-  const ParameterList outputByName = parameters.Collect(PartSide::Output, false);
-  const ParameterList inputByName = parameters.Collect(PartSide::Input, false);
-  const ParameterList outputByOrder = parameters.Collect(PartSide::Output, true);
-  const ParameterList inputByOrder = parameters.Collect(PartSide::Input, true);
+  ParameterCollector& parameters = buffers.parameters;
+  parameters.Start(context);
+  ParameterList& outputByName = buffers.outputByName;
+  ParameterList& inputByName = buffers.inputByName;
+  ParameterList& outputByOrder = buffers.outputByOrder;
+  ParameterList& inputByOrder = buffers.inputByOrder;
+  parameters.Collect(PartSide::Output, false, outputByName);
+  parameters.Collect(PartSide::Input, false, inputByName);
+  parameters.Collect(PartSide::Output, true, outputByOrder);
+  parameters.Collect(PartSide::Input, true, inputByOrder);
 
   Signature signature;
   if (!operation.ParameterOrder().empty()) {
