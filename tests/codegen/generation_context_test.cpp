@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <span>
 #include <string>
@@ -157,6 +159,53 @@ TEST(GenerationContextTest, MembersAreKeptPerTypeAndParentName) {
       EXPECT_EQ(members[i].type->name.localName, types[i]);
       EXPECT_FALSE(members[i].repeated);
       EXPECT_TRUE(members[i].plainName);
+    }
+  }
+}
+
+TEST(GenerationContextTest, TypeEntriesAreOnePerNameHoweverTheNamespaceIsGiven) {
+  WsdlClient client;
+  ASSERT_TRUE(client.LoadBytes(test::FileLocation(test::DataPath("codegen/context.wsdl")), Description("")));
+  GenerationContext context(client.Model()->Definitions());
+  // Two held texts of each namespace, and namespaces of one length that differ in one unit.
+  const std::u16string namespaces[] = {u"", u"urn:a", u"urn:b", u"http://www.w3.org/2001/XMLSchema",
+                                       u"http://www.w3.org/2001/XMLSchemb"};
+  std::vector<std::u16string> heldCopies(std::begin(namespaces), std::end(namespaces));
+  // Local names of every length up to past the longest compared unit by unit, and for each
+  // the names that differ from it in one unit.
+  std::vector<std::u16string> names;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::u16string name(length, u'n');
+    names.push_back(name);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::u16string other = name;
+      other[at] = u'm';
+      names.push_back(other);
+    }
+  }
+  std::vector<const GeneratedType*> entries;
+  for (std::size_t n = 0; n < std::size(namespaces); ++n) {
+    for (const std::u16string& name : names) {
+      GeneratedType& entry = context.TypeInHeldNamespace(namespaces[n], name);
+      EXPECT_EQ(entry.name.namespaceUri, namespaces[n]);
+      EXPECT_EQ(entry.name.localName, name);
+      entries.push_back(&entry);
+    }
+  }
+  std::vector<const GeneratedType*> distinct = entries;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  // Asked again by the same held texts, by other held texts and by passing copies.
+  for (int round = 0; round < 2; ++round) {
+    std::size_t index = 0;
+    for (std::size_t n = 0; n < std::size(namespaces); ++n) {
+      for (const std::u16string& name : names) {
+        const std::u16string copy = namespaces[n];
+        EXPECT_EQ(&context.TypeInHeldNamespace(namespaces[n], name), entries[index]);
+        EXPECT_EQ(&context.TypeInHeldNamespace(heldCopies[n], name), entries[index]);
+        EXPECT_EQ(&context.Type(copy, std::u16string(name)), entries[index]);
+        ++index;
+      }
     }
   }
 }
