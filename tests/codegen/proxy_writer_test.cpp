@@ -78,6 +78,51 @@ TEST_F(ProxyWriterTest, SecondCallGivesTheSameText) {
   EXPECT_EQ(Utf8(first), Utf8(second));
 }
 
+TEST_F(ProxyWriterTest, MessagesSharedBetweenOperationsGiveEachItsOwnDirections) {
+  // One message serves as input of one operation and output of the next, and as both
+  // sides of a third; a part name repeats in a message; the last operation lists its
+  // parameters by order.
+  const std::string body = "<soap:body use='encoded' namespace='urn:s'/>";
+  std::string operations;
+  std::string bound;
+  const char* const kOperations[][4] = {
+      {"first", "A", "B", ""}, {"second", "B", "A", ""}, {"third", "A", "A", ""}, {"fourth", "A", "B", "z y x"}};
+  for (const auto& [name, input, output, order] : kOperations) {
+    operations += std::string("<operation name='") + name + "'" +
+                  (*order != 0 ? std::string(" parameterOrder='") + order + "'" : std::string()) +
+                  "><input message='tns:" + input + "'/><output message='tns:" + output + "'/></operation>";
+    bound += std::string("<operation name='") + name + "'><soap:operation soapAction='" + name[0] + "'/><input>" +
+             body + "</input><output>" + body + "</output></operation>";
+  }
+  const std::string document =
+      "<definitions xmlns='http://schemas.xmlsoap.org/wsdl/' xmlns:soap='http://schemas.xmlsoap.org/wsdl/soap/'"
+      " xmlns:xsd='http://www.w3.org/2001/XMLSchema' xmlns:tns='urn:s' targetNamespace='urn:s'>"
+      "<message name='A'><part name='x' type='xsd:int'/><part name='y' type='xsd:string'/></message>"
+      "<message name='B'><part name='y' type='xsd:string'/><part name='z' type='xsd:double'/>"
+      "<part name='z' type='xsd:int'/></message><portType name='P'>" +
+      operations +
+      "</portType><binding name='Bd' type='tns:P'>"
+      "<soap:binding style='rpc' transport='http://schemas.xmlsoap.org/soap/http'/>" +
+      bound +
+      "</binding><service name='S'><port name='Pt' binding='tns:Bd'>"
+      "<soap:address location='http://localhost/s'/></port></service></definitions>";
+  ASSERT_TRUE(client_.LoadBytes(Fixture("shared.wsdl"), document));
+  ASSERT_TRUE(client_.SelectServicePort(u"S", u"Pt"));
+  std::u16string text;
+  ASSERT_TRUE(client_.Description(u"SharedProxy", defaults_, text));
+  const std::string lines[] = {
+      "function long ws_first (long x, REF string y, REF double z) alias for \"first([in] xsd:int x, "
+      "[in, out] xsd:string y, [out] xsd:double z) return xsd:int z@urn:s@f\"",
+      "subroutine  fourth (REF double z, REF string y, long x) alias for \"fourth([out] xsd:double z, "
+      "[in, out] xsd:string y, [in] xsd:int x)@urn:s@f\"",
+      "function long second (double z, long z, REF string y) alias for \"second([in] xsd:double z, "
+      "[in] xsd:int z, [in, out] xsd:string y) return xsd:int x@urn:s@s\"",
+      "subroutine  third (REF long x, REF string y) alias for \"third([in, out] xsd:int x, "
+      "[in, out] xsd:string y)@urn:s@t\""};
+  const std::string generated = Utf8(text);
+  for (const std::string& line : lines) EXPECT_NE(generated.find(line), std::string::npos) << line;
+}
+
 TEST_F(ProxyWriterTest, ParameterOrderNamingNoPartGivesFalseAndAnEmptyText) {
   Load("basic.wsdl", u"BasicService", u"BadPort");
   std::u16string text = u"left over";
