@@ -303,8 +303,7 @@ GeneratedType& GenerationContext::TypeInHeldNamespace(std::u16string_view heldNa
   return FindType(heldNamespace, localName, true);
 }
 
-GeneratedType& GenerationContext::FindType(std::u16string_view namespaceUri, std::u16string_view localName,
-                                           bool held) {
+GeneratedType& GenerationContext::FindType(std::u16string_view namespaceUri, std::u16string_view localName, bool held) {
   const std::size_t hash = HashName(namespaceUri, localName);
   if (typeSlots_.empty()) typeSlots_.resize(kInitialTypeSlots);
   const std::size_t mask = typeSlots_.size() - 1;
@@ -382,7 +381,8 @@ std::u16string_view GenerationContext::NormalizedHeldNamespace(const std::u16str
 }
 
 GeneratedType& GenerationContext::Normalized(GeneratedType& type) {
-  if (type.normalized == nullptr) type.normalized = &Type(NormalizedNamespace(type.name.namespaceUri), type.name.localName);
+  if (type.normalized == nullptr)
+    type.normalized = &Type(NormalizedNamespace(type.name.namespaceUri), type.name.localName);
   return *type.normalized;
 }
 

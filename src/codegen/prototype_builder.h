@@ -122,9 +122,9 @@ class ParameterCollector {
   // What a part stands for whichever way it is listed, worked out on its first visit: both
   // listings of a side meet the same parts, and a message may serve as both sides.
   struct PartMemo {
-    GeneratedType* type = nullptr;     // the part type rule's answer
-    GeneratedType* written = nullptr;  // the type or else the element as written
-    bool writtenKnown = false;         // written is worked out when the part is collected
+    GeneratedType* type = nullptr;                    // the part type rule's answer
+    GeneratedType* written = nullptr;                 // the type or else the element as written
+    bool writtenKnown = false;                        // written is worked out when the part is collected
     std::array<const CollectedPart*, 2> collected{};  // by side, once collected
   };
 
