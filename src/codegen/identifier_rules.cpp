@@ -79,9 +79,7 @@ struct AsciiUnitSet {
   constexpr void Add(char16_t unit) { bits[unit >> 6] |= std::uint64_t{1} << (unit & 63); }
   // Any unit beyond ASCII counts as held: a reserved name beyond ASCII is found by its
   // look-up alone.
-  constexpr bool MayHold(char16_t unit) const {
-    return unit >= 128 || (bits[unit >> 6] >> (unit & 63) & 1) != 0;
-  }
+  constexpr bool MayHold(char16_t unit) const { return unit >= 128 || (bits[unit >> 6] >> (unit & 63) & 1) != 0; }
 };
 
 using UnitSetsByLength = std::array<AsciiUnitSet, kLongestReservedIdentifier + 1>;

@@ -101,8 +101,7 @@ void FlattenStructureName(std::u16string& name) {
 
 // The structure source of a complex type with these members into buffers.source, emptied
 // first; see WriteStructure. Its name is buffers.structureName, flattened already.
-void WriteStructureSource(GenerationContext& context, std::span<const MemberEntry> members,
-                          StructureBuffers& buffers) {
+void WriteStructureSource(GenerationContext& context, std::span<const MemberEntry> members, StructureBuffers& buffers) {
   const std::u16string& name = buffers.structureName;
   SourceText& source = buffers.source;
   std::u16string& declaration = buffers.declaration;
@@ -137,7 +136,10 @@ class CollectingSink final : public TextSink {
  public:
   explicit CollectingSink(std::vector<std::u16string>& texts) : texts_(texts) {}
   void Lines(std::u16string_view lines) override { current_.append(lines); }
-  void EndText() override { texts_.push_back(std::move(current_)); current_.clear(); }
+  void EndText() override {
+    texts_.push_back(std::move(current_));
+    current_.clear();
+  }
 
  private:
   std::vector<std::u16string>& texts_;

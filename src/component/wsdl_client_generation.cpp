@@ -59,9 +59,8 @@ bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const
   WsdlModel* model = Model();
   if (model == nullptr) return false;
   const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
-  return GuardMemory([&] {
-    return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, sink);
-  });
+  return GuardMemory(
+      [&] { return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, sink); });
 }
 
 // One text per structure, an empty list when there is none; nothing without a model.

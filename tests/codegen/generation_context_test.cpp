@@ -86,7 +86,8 @@ class SchemaMaker {
       const std::string name = Name();
       if (depth < 3 && Pick(2) == 0) {
         const std::string inner = AnonymousType(depth + 1);
-        members += "<xsd:element name='" + name + "'" + (inner.empty() ? " type='xsd:string'/>" : ">" + inner + "</xsd:element>");
+        members += "<xsd:element name='" + name + "'" +
+                   (inner.empty() ? " type='xsd:string'/>" : ">" + inner + "</xsd:element>");
       } else {
         members += "<xsd:element name='" + name + "' type='xsd:string'/>";
       }

@@ -110,7 +110,8 @@ void WriteSampleLines(SourceText& text, const SourceText& prototypes) {
 
 TEST(SourceTextTest, DrainingHandsOverWholeLinesThatMakeTheSameText) {
   SourceText prototypes;
-  for (int i = 0; i < 2000; ++i) prototypes.Line(u"function long f", std::u16string(static_cast<std::size_t>(i % 50), u'y'), u" ()");
+  for (int i = 0; i < 2000; ++i)
+    prototypes.Line(u"function long f", std::u16string(static_cast<std::size_t>(i % 50), u'y'), u" ()");
   SourceText kept;
   WriteSampleLines(kept, prototypes);
   const std::u16string whole = kept.Take();

@@ -291,8 +291,7 @@ int WriteFiles(const std::vector<GeneratedFile*>& files, const GenerateOptions& 
 
 // The files on out, as `head` shows several: each file's header line, then its bytes.
 // Failing to write is told with the system's reason when it left one.
-int WriteStream(const std::vector<GeneratedFile*>& files, FileEncoding encoding, std::ostream& out,
-                std::ostream& err) {
+int WriteStream(const std::vector<GeneratedFile*>& files, FileEncoding encoding, std::ostream& out, std::ostream& err) {
   errno = 0;
   for (std::size_t i = 0; i < files.size() && out; ++i) {
     const std::string header = StreamHeader(files[i]->name, i == 0, encoding);
