@@ -100,7 +100,18 @@ std::u16string SplitText::Joined() const {
   return joined;
 }
 
-void AttributeMap::CopyNames() {
+void XmlElement::CopyNames() {
+  if (!namesCopied) {
+    const std::size_t localOffset = qualifiedName.size() - localName.size();
+    names.assign(qualifiedName);
+    qualifiedName = names;
+    localName = qualifiedName.substr(localOffset);
+    namesCopied = true;
+  }
+  attributes.CopyNames(localName);
+}
+
+void AttributeMap::CopyNames(std::u16string_view elementLocal) {
   if (namesCopied_) return;
   // Only the slots in order hold attributes; the others held namespace declarations.
   std::size_t size = 0;
@@ -114,6 +125,7 @@ void AttributeMap::CopyNames() {
     names_.append(attribute.qualifiedName);
     attribute.qualifiedName = std::u16string_view(names_.data() + at, attribute.qualifiedName.size());
     attribute.localName = attribute.qualifiedName.substr(localOffset);
+    attribute.elementLocal = elementLocal;
   }
   namesCopied_ = true;
 }

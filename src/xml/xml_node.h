@@ -154,6 +154,7 @@ class AttributeMap {
 
  private:
   friend class XmlParser;
+  friend struct XmlElement;
 
   void Clear() {
     used_ = 0;
@@ -161,8 +162,9 @@ class AttributeMap {
     unprefixedOnly_ = false;
     namesCopied_ = false;
   }
-  // Copies the attribute names into the map, before the text they are views into goes.
-  void CopyNames();
+  // Copies the attribute names into the map, before the text they are views into goes;
+  // elementLocal is the element's local name, copied already.
+  void CopyNames(std::u16string_view elementLocal);
   // A fresh slot at the end of document order; its value keeps its old capacity.
   XmlAttribute& Append() {
     if (used_ == slots_.size()) slots_.emplace_back();
@@ -181,10 +183,12 @@ class AttributeMap {
   bool namesCopied_ = false;
 };
 
-// The record of one open element, reused for every element at its depth.
+// The record of one open element, reused for every element at its depth. Its names are
+// views into the reader's decoded text, or into the record's copy of them once the
+// reader has moved past that text.
 struct XmlElement {
-  std::u16string qualifiedName;  // exactly as written, prefix and colon included
-  std::u16string prefixedLocal;  // the local name, kept only when a prefix precedes it
+  std::u16string_view qualifiedName;  // exactly as written, prefix and colon included
+  std::u16string_view localName;      // the part of qualifiedName after the colon, if any
   bool prefixed = false;
   const std::u16string* namespaceUri = &NoText();  // owned by the scope that binds it
   std::u16string text;                             // character data directly inside, in document order
@@ -195,8 +199,12 @@ struct XmlElement {
   PrefixScope ownPrefixes;    // the parent's scope with this element's declarations on top
   std::uint64_t scopeId = 0;  // the same for every element sharing these bindings
   const std::u16string* defaultNamespaceUri = &NoText();
+  std::u16string names;      // the copy of the element's names, once made
+  bool namesCopied = false;  // whether the names are views into that copy
 
-  const std::u16string& LocalName() const { return prefixed ? prefixedLocal : qualifiedName; }
+  // Copies the names of the element and its attributes into the record, before the text
+  // they are views into goes.
+  void CopyNames();
 };
 
 }  // namespace kx

@@ -232,11 +232,11 @@ void XmlParser::TakeWindow() {
 }
 
 // Keeps the window from keep on and moves the cursor there. What outlives the units
-// dropped is copied out first: the attribute names of the open elements, whose records
-// the handlers may still read.
+// dropped is copied out first: the names of the open elements and of their attributes,
+// whose records the reader and the handlers may still read.
 void XmlParser::Slide(const char16_t* keep, std::size_t openRecords) {
   for (std::size_t depth = 0; depth < openRecords && depth < pool_.size(); ++depth) {
-    pool_[depth]->attributes.CopyNames();
+    pool_[depth]->CopyNames();
   }
   cachedScope_ = 0;
   window_.Slide(keep);
@@ -412,14 +412,14 @@ void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) 
     Fail();
   }
   if (handler_ != nullptr) {
-    handler_->StartElement(*element.namespaceUri, element.LocalName(), element.qualifiedName, element.attributes);
+    handler_->StartElement(*element.namespaceUri, element.localName, element.qualifiedName, element.attributes);
   }
   if (!empty) {
     ParseContent(element, depth);
     if (!element.text.empty() && handler_ != nullptr) handler_->Characters(element.text);
   }
   if (handler_ != nullptr) {
-    handler_->EndElement(*element.namespaceUri, element.LocalName(), element.qualifiedName);
+    handler_->EndElement(*element.namespaceUri, element.localName, element.qualifiedName);
     EndScope(element, parent);
   }
 }
@@ -674,16 +674,16 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
   return true;
 }
 
-// Resolves the element's and the attributes' names. Nothing is copied but the element's
-// names, which the handlers take as strings: the attributes' names stay views into the
-// text and every namespace URI is the one its scope holds.
+// Resolves the element's and the attributes' names. Nothing is copied: the names stay
+// views into the text and every namespace URI is the one its scope holds.
 bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname) {
   element.prefixes = parent != nullptr ? parent->prefixes : &kNoPrefixes;
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   element.defaultNamespaceUri = parent != nullptr ? parent->defaultNamespaceUri : &NoText();
   DeclarePrefixes(element);
 
-  element.qualifiedName.assign(qname);
+  element.qualifiedName = qname;
+  element.namesCopied = false;
   std::u16string_view localName = qname;
   const auto colon = qname.find(u':');
   if (colon == std::u16string_view::npos || colon == 0) {
@@ -694,14 +694,13 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
     if (uri == nullptr || qname.find(u':', colon + 1) != std::u16string_view::npos) return false;
     element.namespaceUri = uri;
     localName = qname.substr(colon + 1);
-    element.prefixedLocal.assign(localName);
     element.prefixed = true;
   }
+  element.localName = localName;
 
   AttributeMap& attributes = element.attributes;
   const std::u16string_view elementNamespace = *element.namespaceUri;
-  // The element's own copy rather than the text, which the window may drop.
-  const std::u16string_view elementLocal = element.LocalName();
+  const std::u16string_view elementLocal = localName;
   bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
