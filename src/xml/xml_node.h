@@ -93,6 +93,9 @@ struct XmlAttribute {
   // begin its key and are the same for every unprefixed attribute of the element.
   std::u16string_view elementNamespace;
   std::u16string_view elementLocal;
+  // How many colons the name holds, 2 standing for more than one: the reader notes them
+  // as it scans the name, and localName is then the part after the first one.
+  std::uint8_t colons = 0;
 
   // The attribute key once namespace processing is done: namespace URI and local name
   // when prefixed, else the element's namespace URI and local name followed by the

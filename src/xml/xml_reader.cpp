@@ -55,6 +55,14 @@ bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' 
 
 constexpr std::uint64_t kEmptyScopeId = 1;
 
+// A name of a start tag as scanned, with where its first colon stands, so that namespace
+// processing need not look for the colons again.
+struct ScannedName {
+  std::u16string_view name;
+  std::size_t colon = std::u16string_view::npos;  // the first colon
+  bool manyColons = false;                        // whether another one follows it
+};
+
 // The scope of an element below no declaration.
 const PrefixScope kNoPrefixes;
 
@@ -115,6 +123,7 @@ class XmlParser {
   void SkipWhitespace();
   bool ReadName(std::u16string_view& name);
   bool ScanName(std::u16string_view& name);
+  bool ScanQualifiedName(ScannedName& scanned);
   bool AtLiteral(const char16_t* at, std::u16string_view literal) const;
 
   // Window.
@@ -139,7 +148,7 @@ class XmlParser {
 
   // Namespaces.
   void CheckDuplicateNames(AttributeMap& attributes);
-  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname);
+  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& qname);
   bool DeclarePrefixes(XmlElement& element);
   const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix);
   void StartScope(const XmlElement& element, const XmlElement* parent);
@@ -302,6 +311,25 @@ bool XmlParser::ScanName(std::u16string_view& name) {
   return true;
 }
 
+// The same, noting the colons on the way.
+bool XmlParser::ScanQualifiedName(ScannedName& scanned) {
+  if (!IsXmlNameStart(*pos_)) return false;
+  const char16_t* start = pos_;
+  const char16_t* colon = nullptr;
+  bool manyColons = false;
+  do {
+    if (*pos_ == u':') {
+      manyColons = colon != nullptr;
+      if (colon == nullptr) colon = pos_;
+    }
+    ++pos_;
+  } while (IsXmlNameChar(*pos_));
+  scanned.name = std::u16string_view(start, static_cast<std::size_t>(pos_ - start));
+  scanned.colon = colon == nullptr ? std::u16string_view::npos : static_cast<std::size_t>(colon - start);
+  scanned.manyColons = manyColons;
+  return true;
+}
+
 XmlElement& XmlParser::RecordAt(std::size_t depth) {
   while (pool_.size() <= depth) pool_.push_back(std::make_unique<XmlElement>());
   return *pool_[depth];
@@ -390,8 +418,8 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
 void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) {
   if (depth >= kMaxElementDepth) Fail();
   XmlElement& element = RecordAt(depth);
-  std::u16string_view qname;
-  if (!ScanName(qname)) {
+  ScannedName qname;
+  if (!ScanQualifiedName(qname)) {
     if (pos_ == limit_) Stall();
     Fail();
   }
@@ -435,7 +463,11 @@ void XmlParser::ParseAttributes(XmlElement& element) {
       break;
     }
     XmlAttribute& attribute = attributes.Append();
-    ScanName(attribute.qualifiedName);
+    ScannedName name;
+    ScanQualifiedName(name);
+    attribute.qualifiedName = name.name;
+    attribute.localName = name.colon == std::u16string_view::npos ? name.name : name.name.substr(name.colon + 1);
+    attribute.colons = name.colon == std::u16string_view::npos ? 0 : name.manyColons ? 2 : 1;
     SkipWhitespace();
     if (!MatchChar(u'=')) Fail();
     SkipWhitespace();
@@ -676,22 +708,23 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
 
 // Resolves the element's and the attributes' names. Nothing is copied: the names stay
 // views into the text and every namespace URI is the one its scope holds.
-bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname) {
+bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& scanned) {
   element.prefixes = parent != nullptr ? parent->prefixes : &kNoPrefixes;
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   element.defaultNamespaceUri = parent != nullptr ? parent->defaultNamespaceUri : &NoText();
   DeclarePrefixes(element);
 
+  const std::u16string_view qname = scanned.name;
   element.qualifiedName = qname;
   element.namesCopied = false;
   std::u16string_view localName = qname;
-  const auto colon = qname.find(u':');
+  const std::size_t colon = scanned.colon;
   if (colon == std::u16string_view::npos || colon == 0) {
     element.namespaceUri = element.defaultNamespaceUri;
     element.prefixed = false;
   } else {
     const std::u16string* uri = LookupPrefix(element, qname.substr(0, colon));
-    if (uri == nullptr || qname.find(u':', colon + 1) != std::u16string_view::npos) return false;
+    if (uri == nullptr || scanned.manyColons) return false;
     element.namespaceUri = uri;
     localName = qname.substr(colon + 1);
     element.prefixed = true;
@@ -705,22 +738,20 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
     const std::u16string_view name = attribute.qualifiedName;
-    const auto attributeColon = name.find(u':');
-    if (attributeColon == std::u16string_view::npos) {
+    if (attribute.colons == 0) {
       attribute.namespaceUri = std::u16string_view();
-      attribute.localName = name;
       attribute.prefixed = false;
       attribute.elementNamespace = elementNamespace;
       attribute.elementLocal = elementLocal;
       continue;
     }
-    if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string_view::npos) return false;
-    const std::u16string* uri = LookupPrefix(element, name.substr(0, attributeColon));
+    const std::size_t prefixLength = name.size() - attribute.localName.size() - 1;
+    if (prefixLength == 0 || attribute.colons > 1) return false;
+    const std::u16string* uri = LookupPrefix(element, name.substr(0, prefixLength));
     if (uri == nullptr) return false;
     anyPrefixed = true;
     attribute.prefixed = true;
     attribute.namespaceUri = *uri;
-    attribute.localName = name.substr(attributeColon + 1);
   }
 
   auto& order = attributes.order_;
