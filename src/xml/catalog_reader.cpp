@@ -35,7 +35,7 @@ constexpr EntryForm kEntryForms[] = {
 };
 
 const std::u16string* FindUnprefixed(const AttributeMap& attributes, std::u16string_view name) {
-  for (const XmlAttribute& attribute : attributes) {
+  for (const XmlAttribute& attribute : attributes.InAnyOrder()) {
     if (attribute.qualifiedName == name) return &attribute.value;
   }
   return nullptr;

@@ -157,7 +157,15 @@ const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_vi
   return Find(SplitText{{ns, local, name}});
 }
 
+void AttributeMap::SortByKey() const {
+  SortSlots(order_, [&](std::uint32_t a, std::uint32_t b) {
+    return CompareSplit(slots_[a].KeyParts(), slots_[b].KeyParts()) < 0;
+  });
+  sorted_ = true;
+}
+
 const XmlAttribute* AttributeMap::Find(const SplitText& key) const {
+  SortIfNeeded();
   auto it = std::lower_bound(order_.begin(), order_.end(), 0,
                              [&](std::uint32_t slot, int) { return CompareSplit(slots_[slot].KeyParts(), key) < 0; });
   if (it == order_.end() || !SameSplit(slots_[*it].KeyParts(), key)) return nullptr;

@@ -2,6 +2,7 @@
 // in-scope prefixes. They live from the start tag until the end tag has been dispatched.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -107,10 +108,28 @@ struct XmlAttribute {
   std::u16string Key() const { return KeyParts().Joined(); }
 };
 
-// An element's attributes ordered by key, compared unit by unit. While the start tag is
-// read the order is by qualified name; namespace processing re-orders them by key. The
-// records sit in reusable slots and an index gives their order, so an element costs no
-// allocation per attribute once the reader has warmed up.
+// Orders attribute slots stably. Start tags hold a handful of attributes, where an
+// insertion sort beats the general sort and needs no buffer; long lists take the latter.
+template <class Less>
+void SortSlots(std::vector<std::uint32_t>& order, Less less) {
+  constexpr std::size_t kInsertionSortLimit = 16;
+  if (order.size() > kInsertionSortLimit) {
+    std::stable_sort(order.begin(), order.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::uint32_t slot = order[i];
+    std::size_t j = i;
+    for (; j > 0 && less(slot, order[j - 1]); --j) order[j] = order[j - 1];
+    order[j] = slot;
+  }
+}
+
+// An element's attributes ordered by key, compared unit by unit. The records sit in
+// reusable slots and an index gives their order, so an element costs no allocation per
+// attribute once the reader has warmed up. The reader leaves a short list in document
+// order; it is put in key order when first iterated or searched by key, and lookups that
+// do not depend on the order (InAnyOrder) never pay for the sort.
 class AttributeMap {
  public:
   class const_iterator {
@@ -150,8 +169,20 @@ class AttributeMap {
   const XmlAttribute* Find(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
   const std::u16string* FindValue(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
 
-  const_iterator begin() const { return {this, 0}; }
+  const_iterator begin() const {
+    SortIfNeeded();
+    return {this, 0};
+  }
   const_iterator end() const { return {this, order_.size()}; }
+
+  // The attributes in an order that is not promised, for a caller whose answer does not
+  // depend on it.
+  struct AnyOrder {
+    const AttributeMap* map;
+    const_iterator begin() const { return {map, 0}; }
+    const_iterator end() const { return {map, map->order_.size()}; }
+  };
+  AnyOrder InAnyOrder() const { return {this}; }
   std::size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }
 
@@ -164,7 +195,13 @@ class AttributeMap {
     order_.clear();
     unprefixedOnly_ = false;
     namesCopied_ = false;
+    sorted_ = true;
   }
+  // Puts the attributes in key order, if they are not already.
+  void SortIfNeeded() const {
+    if (!sorted_) SortByKey();
+  }
+  void SortByKey() const;
   // Copies the attribute names into the map, before the text they are views into goes;
   // elementLocal is the element's local name, copied already.
   void CopyNames(std::u16string_view elementLocal);
@@ -178,7 +215,10 @@ class AttributeMap {
 
   std::vector<XmlAttribute> slots_;
   std::size_t used_ = 0;
-  std::vector<std::uint32_t> order_;  // slot indices in key order
+  // Slot indices, in key order once sorted_ (else in document order). Sorting does not
+  // change the contents, so a const map may do it.
+  mutable std::vector<std::uint32_t> order_;
+  mutable bool sorted_ = true;
   // Set once namespace processing found no prefixed attribute: every key is then the
   // same element part followed by the attribute's name.
   bool unprefixedOnly_ = false;

@@ -66,22 +66,11 @@ struct ScannedName {
 // The scope of an element below no declaration.
 const PrefixScope kNoPrefixes;
 
-// Orders attribute slots stably. Start tags hold a handful of attributes, where an
-// insertion sort beats the general sort and needs no buffer; long lists take the latter.
-template <class Less>
-void SortSlots(std::vector<std::uint32_t>& order, Less less) {
-  constexpr std::size_t kInsertionSortLimit = 16;
-  if (order.size() > kInsertionSortLimit) {
-    std::stable_sort(order.begin(), order.end(), less);
-    return;
-  }
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const std::uint32_t slot = order[i];
-    std::size_t j = i;
-    for (; j > 0 && less(slot, order[j - 1]); --j) order[j] = order[j - 1];
-    order[j] = slot;
-  }
-}
+// Up to this many attributes, duplicates are looked for by comparing every pair, which
+// for a short list costs less than sorting it; the list then stays in document order
+// until someone needs it in key order. Longer lists are sorted and compared neighbour to
+// neighbour.
+constexpr std::size_t kMaxPairwiseAttributes = 8;
 
 // Orders names as the standard comparison does; names mostly differ in their first unit.
 inline bool NameLess(std::u16string_view a, std::u16string_view b) {
@@ -477,12 +466,25 @@ void XmlParser::ParseAttributes(XmlElement& element) {
   CheckDuplicateNames(attributes);
 }
 
-// Sorts the attributes by qualified name. Two with the same name fail at the line where
-// the second of them was read, as a check at each attribute would.
+// Two attributes with the same name fail at the line where the second of them was read,
+// as a check at each attribute would. A long list is left sorted by qualified name.
 void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
+  if (order.size() <= kMaxPairwiseAttributes) {
+    // Still in document order: the first name that repeats an earlier one is the second
+    // of its pair to be read.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (!SameView(slots[order[i]].qualifiedName, slots[order[j]].qualifiedName)) continue;
+        line_ = attributeLines_[order[i]];
+        Fail();
+      }
+    }
+    attributes.sorted_ = false;
+    return;
+  }
   // Names are short and mostly differ early, where the inline comparison settles them.
   SortSlots(order,
             [&](std::uint32_t a, std::uint32_t b) { return NameLess(slots[a].qualifiedName, slots[b].qualifiedName); });
@@ -756,13 +758,23 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
 
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
-  // Unprefixed keys are one common text followed by the name, so they already stand in
-  // key order after the sort by qualified name, and the names were found distinct there.
+  // Unprefixed keys are one common text followed by the name, so a list sorted by
+  // qualified name already stands in key order, and the names were found distinct.
   attributes.unprefixedOnly_ = !anyPrefixed;
   if (order.size() < 2 || !anyPrefixed) return true;
+  if (order.size() <= kMaxPairwiseAttributes) {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (SameSplit(slots[order[i]].KeyParts(), slots[order[j]].KeyParts())) return false;
+      }
+    }
+    attributes.sorted_ = false;
+    return true;
+  }
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
     return CompareSplit(slots[a].KeyParts(), slots[b].KeyParts()) < 0;
   });
+  attributes.sorted_ = true;
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return SameSplit(slots[a].KeyParts(), slots[b].KeyParts());
   });
