@@ -23,10 +23,12 @@ class ByteBuffer {
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
-  const char* data() const { return data_.get(); }
+  // Never null, even with nothing held, as readers of the bytes may hand the address to
+  // functions that take no null pointer even for no bytes.
+  const char* data() const { return data_ != nullptr ? data_.get() : ""; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::string_view View() const { return {data_.get(), size_}; }
+  std::string_view View() const { return {data(), size_}; }
 
   // Adds count bytes after those held, left for the caller to write, and returns where
   // they start. Throws std::bad_alloc when the room cannot be had.

@@ -31,6 +31,14 @@ TEST(ByteBufferTest, KeepsEveryPieceAcrossGrowth) {
   EXPECT_EQ(buffer.size(), 5u);
 }
 
+TEST(ByteBufferTest, AnEmptyBufferHasAnAddress) {
+  ByteBuffer buffer;
+  EXPECT_NE(buffer.data(), nullptr);
+  buffer.Extend(0);
+  EXPECT_NE(buffer.data(), nullptr);
+  EXPECT_EQ(buffer.View(), "");
+}
+
 TEST(ByteBufferTest, ReservedRoomTakesAppendsInPlace) {
   ByteBuffer buffer;
   buffer.Reserve(64);
