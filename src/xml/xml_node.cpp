@@ -120,7 +120,8 @@ void AttributeMap::CopyNames(std::u16string_view elementLocal) {
   names_.reserve(size);  // no reallocation below, so the views made stay valid
   for (std::uint32_t slot : order_) {
     XmlAttribute& attribute = slots_[slot];
-    const std::size_t localOffset = static_cast<std::size_t>(attribute.localName.data() - attribute.qualifiedName.data());
+    const std::size_t localOffset =
+        static_cast<std::size_t>(attribute.localName.data() - attribute.qualifiedName.data());
     const std::size_t at = names_.size();
     names_.append(attribute.qualifiedName);
     attribute.qualifiedName = std::u16string_view(names_.data() + at, attribute.qualifiedName.size());

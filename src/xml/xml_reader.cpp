@@ -149,7 +149,7 @@ class XmlParser {
   TextWindow& window_;
   const char16_t* pos_ = nullptr;
   const char16_t* end_ = nullptr;
-  const char16_t* limit_ = nullptr;  // end_ while the text goes on behind it, else null
+  const char16_t* limit_ = nullptr;    // end_ while the text goes on behind it, else null
   const char16_t* slideAt_ = nullptr;  // where content slides the window; past end_ at the end of the text
   std::uint32_t line_ = 1;
   const char16_t* prevPos_ = nullptr;
@@ -226,7 +226,8 @@ void XmlParser::TakeWindow() {
   end_ = window_.end();
   limit_ = window_.AtTextEnd() ? nullptr : end_;
   // Past the zero unit after the text is the slot behind it, which no scan reaches.
-  slideAt_ = limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
+  slideAt_ =
+      limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
 }
 
 // Keeps the window from keep on and moves the cursor there. What outlives the units

@@ -143,8 +143,8 @@ TEST(DocumentHandlerTest, SkipsTheWholeDocumentWithoutARootHandler) {
 
 TEST(DocumentHandlerTest, FaultsFromHandlersPassThroughTheReader) {
   struct Thrower : ElementHandler {
-    ElementHandler* CreateChild(const std::u16string&, std::u16string_view, std::u16string_view,
-                                const AttributeMap&, const PrefixScope&) override {
+    ElementHandler* CreateChild(const std::u16string&, std::u16string_view, std::u16string_view, const AttributeMap&,
+                                const PrefixScope&) override {
       throw std::u16string(u"fault");
     }
   } thrower;

@@ -241,16 +241,11 @@ TEST(TextWindowTest, ReadsConstructsLargerThanTheWindow) {
   std::string lines;
   for (int i = 0; i < 20000; ++i) lines += "line \xE2\x82\xAC\r\n";
   const std::string documents[] = {
-      "<a v='" + large + "'/>",
-      "<a v='" + lines + "&amp;'/>",
-      "<a>" + lines + "</a>",
-      "<a><!--" + large + "--></a>",
-      "<a><?pi " + large + "?></a>",
-      "<a><![CDATA[" + lines + "]]></a>",
-      "<a><" + large + "/></a>",
-      "<a " + large + "='1'/>",
-      "<a><b/>" + lines + "]]></a>",
-      "<a v='" + large + "'><![CDATA[" + large + "]]>" + lines + "<!--" + large,
+      "<a v='" + large + "'/>",      "<a v='" + lines + "&amp;'/>",
+      "<a>" + lines + "</a>",        "<a><!--" + large + "--></a>",
+      "<a><?pi " + large + "?></a>", "<a><![CDATA[" + lines + "]]></a>",
+      "<a><" + large + "/></a>",     "<a " + large + "='1'/>",
+      "<a><b/>" + lines + "]]></a>", "<a v='" + large + "'><![CDATA[" + large + "]]>" + lines + "<!--" + large,
   };
   for (const std::string& document : documents) {
     SCOPED_TRACE(document.substr(0, 20));
