@@ -247,7 +247,8 @@ bool WsdlClient::ReadFrom(const std::string& location, const ClassifiedLocation&
 bool WsdlClient::LoadFile(const std::string& fileName) {
   platform::FileReadResult file = ReadLocalDocument(fileName, limits_.maxDocumentBytes);
   if (file.status == platform::FileReadStatus::Read) {
-    return ReadDocument(std::move(file.bytes), /*keepModelOnFailure=*/false);
+    // The bytes stay on this frame until the parse ends; the reader decodes from them all along.
+    return ReadDocumentFrom(file.bytes.View(), nullptr, /*keepModelOnFailure=*/false);
   }
   Fail(LoadReport::Reason::Unreadable, documentLocation_);
   if (file.status == platform::FileReadStatus::TooLarge) {
@@ -290,15 +291,15 @@ bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, st
 // load failure or running out of memory gives false; the half-read model stays only
 // where the caller asks.
 bool WsdlClient::ReadDocument(const std::string& bytes, bool keepModelOnFailure) {
-  return ReadDocumentFrom(&bytes, nullptr, keepModelOnFailure);
+  return ReadDocumentFrom(bytes, nullptr, keepModelOnFailure);
 }
 
 bool WsdlClient::ReadDocument(std::string&& bytes, bool keepModelOnFailure) {
-  return ReadDocumentFrom(nullptr, &bytes, keepModelOnFailure);
+  return ReadDocumentFrom({}, &bytes, keepModelOnFailure);
 }
 
-// Exactly one of kept and taken is given.
-bool WsdlClient::ReadDocumentFrom(const std::string* kept, std::string* taken, bool keepModelOnFailure) {
+// The bytes are taken when taken is given, else kept is read.
+bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, bool keepModelOnFailure) {
   SessionScope scope(*this);
   bool read = false;
   try {
@@ -314,7 +315,7 @@ bool WsdlClient::ReadDocumentFrom(const std::string* kept, std::string* taken, b
     if (taken != nullptr)
       reader.Parse(std::move(*taken), &handler);
     else
-      reader.Parse(kept->data(), kept->size(), &handler);
+      reader.Parse(kept.data(), kept.size(), &handler);
     read = true;
   } catch (const XmlSyntaxError& error) {
     Fail(LoadReport::Reason::SyntaxError, documentLocation_);

@@ -200,7 +200,7 @@ class WsdlClient {
   // while its model is built.
   bool ReadDocument(const std::string& bytes, bool keepModelOnFailure);
   bool ReadDocument(std::string&& bytes, bool keepModelOnFailure);
-  bool ReadDocumentFrom(const std::string* kept, std::string* taken, bool keepModelOnFailure);
+  bool ReadDocumentFrom(std::string_view kept, std::string* taken, bool keepModelOnFailure);
 
   std::unique_ptr<WsdlModel> model_;
   std::string baseLocation_;

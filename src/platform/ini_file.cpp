@@ -28,7 +28,7 @@ std::string_view Trim(std::string_view text) {
 bool ReadText(const std::string& fileName, std::string& text) {
   FileReadResult file = ReadRegularFile(fileName, kMaxIniFileBytes);
   if (file.status != FileReadStatus::Read) return false;
-  text = std::move(file.bytes);
+  text.assign(file.bytes.View());
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
     std::u16string units;
     units.reserve(text.size() / 2);

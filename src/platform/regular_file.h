@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/byte_buffer.h"
+
 namespace kx::platform {
 
 enum class FileReadStatus {
@@ -19,7 +21,7 @@ enum class FileReadStatus {
 
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::Unreadable;
-  std::string bytes;
+  ByteBuffer bytes;
 };
 
 // ReadRegularFile()

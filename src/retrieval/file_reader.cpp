@@ -14,7 +14,7 @@ platform::FileReadResult ReadLocalDocument(const std::string& fileName, std::uin
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
   platform::FileReadResult result = ReadLocalDocument(fileName, maxBytes);
   if (result.status != platform::FileReadStatus::Read) return std::nullopt;
-  return std::move(result.bytes);
+  return std::string(result.bytes.View());
 }
 
 }  // namespace kx

@@ -28,7 +28,7 @@ class AnonymousTypes {
  protected:
   // The handler for a `complexType` or `simpleType` child in an XML Schema namespace,
   // appended to the matching list; null for anything else.
-  ElementHandler* CreateAnonymousType(const std::u16string& namespaceUri, const std::u16string& localName,
+  ElementHandler* CreateAnonymousType(const std::u16string& namespaceUri, std::u16string_view localName,
                                       const AttributeMap& attributes, const PrefixScope& prefixes);
 };
 

@@ -12,7 +12,7 @@ using namespace schema_reading;
 AnonymousTypes::AnonymousTypes() = default;
 AnonymousTypes::~AnonymousTypes() = default;
 
-ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namespaceUri, const std::u16string& localName,
+ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namespaceUri, std::u16string_view localName,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (localName == u"complexType") {
@@ -28,8 +28,8 @@ ElementHandler* AnonymousTypes::CreateAnonymousType(const std::u16string& namesp
   return nullptr;
 }
 
-ElementHandler* AttributeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                           const std::u16string&, const AttributeMap& attributes,
+ElementHandler* AttributeDecl::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                           std::u16string_view, const AttributeMap& attributes,
                                            const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }

@@ -17,8 +17,8 @@ bool IsModelGroupName(std::u16string_view localName) {
 
 }  // namespace
 
-ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                               const std::u16string&, const AttributeMap& attributes,
+ElementHandler* ContentDerivation::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                               std::u16string_view, const AttributeMap& attributes,
                                                const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;
@@ -71,8 +71,8 @@ const ContentDerivation& ContentModel::Extension() const {
   return extension_ != nullptr ? *extension_ : kNone;
 }
 
-ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                          const std::u16string&, const AttributeMap& attributes,
+ElementHandler* ContentModel::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                          std::u16string_view, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (SameUnits(localName, u"restriction"sv)) {
@@ -95,8 +95,8 @@ const ContentModel& ComplexTypeDecl::Content() const {
   return content_ != nullptr ? *content_ : kNone;
 }
 
-ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                             const std::u16string&, const AttributeMap& attributes,
+ElementHandler* ComplexTypeDecl::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                             std::u16string_view, const AttributeMap& attributes,
                                              const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (IsModelGroupName(localName)) return &group;

@@ -20,8 +20,8 @@ class ContentDerivation final : public ElementHandler {
   // elementName: "restriction" or "extension", which forms the attribute keys and texts.
   explicit ContentDerivation(std::u16string_view elementName) : elementName_(elementName) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
@@ -42,8 +42,8 @@ class ContentDerivation final : public ElementHandler {
 // A `complexContent` or `simpleContent`; its own attributes are not read.
 class ContentModel final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   bool IsExtension() const { return derivation == u"ext"; }
@@ -63,8 +63,8 @@ class ContentModel final : public ElementHandler {
 
 class ComplexTypeDecl final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 

@@ -16,8 +16,8 @@ constexpr std::array<std::u16string_view, 5> kAttributeNames = {u"name"sv, u"ref
 
 }  // namespace
 
-ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                              const std::u16string&, const AttributeMap& attributes,
+ElementHandler* LocalElementDecl::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                              std::u16string_view, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }

@@ -14,8 +14,8 @@ namespace kx {
 // of the referenced element.
 class LocalElementDecl final : public ElementHandler, public AnonymousTypes {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 

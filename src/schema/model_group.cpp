@@ -10,8 +10,8 @@ using namespace std::string_view_literals;
 
 using namespace schema_reading;
 
-ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                        const std::u16string&, const AttributeMap& attributes,
+ElementHandler* ModelGroup::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                        std::u16string_view, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (SameUnits(localName, u"element"sv)) {

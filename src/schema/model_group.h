@@ -15,8 +15,8 @@ namespace kx {
 
 class ModelGroup final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   // The group's own elements, then those of the nested groups in order (depth first).

@@ -7,8 +7,8 @@ namespace kx {
 
 using namespace schema_reading;
 
-ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                               const std::u16string&, const AttributeMap& attributes,
+ElementHandler* SchemaElementDecl::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                               std::u16string_view, const AttributeMap& attributes,
                                                const PrefixScope& prefixes) {
   return CreateAnonymousType(namespaceUri, localName, attributes, prefixes);
 }

@@ -11,8 +11,8 @@ namespace kx {
 // Its handler namespace is the target namespace of the declaring schema.
 class SchemaElementDecl final : public ElementHandler, public AnonymousTypes {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 

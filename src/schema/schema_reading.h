@@ -75,7 +75,7 @@ template <std::size_t N>
     }
   };
   ElementPartVerdict shared;
-  for (const XmlAttribute& attribute : attributes) {
+  for (const XmlAttribute& attribute : attributes.InAnyOrder()) {
     if (!attribute.prefixed) {
       if (shared.state == ElementPartVerdict::State::Unknown) {
         shared = JudgeElementPart(SplitText{{attribute.elementNamespace, attribute.elementLocal, {}}}, elementName);

@@ -16,7 +16,7 @@ using namespace schema_reading;
 SchemaRecord::~SchemaRecord() = default;
 
 ElementHandler* SchemaRecord::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                                    const std::u16string& localName, const std::u16string&,
+                                                    std::u16string_view localName, std::u16string_view,
                                                     const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri)) return nullptr;
   if (SameUnits(localName, u"element"sv)) {

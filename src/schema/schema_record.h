@@ -28,11 +28,11 @@ class SchemaRecord final : public ElementHandler {
   // created this record: a later schema element of the same namespace, in this or
   // another document, adds to it.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        std::u16string_view localName, std::u16string_view qualifiedName,
                                         const AttributeMap& attributes, const PrefixScope& prefixes) override;
   // Outside a document's reading every reference fails like an unloadable document.
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override {
     return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
   }

@@ -17,8 +17,8 @@ void EnumerationFacet::ReadAttributes(const AttributeMap& attributes, const Pref
   value = *found;
 }
 
-ElementHandler* SimpleRestriction::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                               const std::u16string&, const AttributeMap& attributes,
+ElementHandler* SimpleRestriction::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                               std::u16string_view, const AttributeMap& attributes,
                                                const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"enumeration") return nullptr;
   facetKind = u"enumeration";
@@ -45,8 +45,8 @@ bool SimpleRestriction::IsEnumerationBase(std::u16string_view baseLocalName) {
   return false;
 }
 
-ElementHandler* SimpleTypeDecl::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                            const std::u16string&, const AttributeMap& attributes,
+ElementHandler* SimpleTypeDecl::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                            std::u16string_view, const AttributeMap& attributes,
                                             const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"restriction") return nullptr;
   restriction.ReadAttributes(attributes, prefixes);

@@ -19,8 +19,8 @@ class EnumerationFacet final : public ElementHandler {
 
 class SimpleRestriction final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 
@@ -37,8 +37,8 @@ class SimpleRestriction final : public ElementHandler {
 
 class SimpleTypeDecl final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
 

@@ -18,8 +18,8 @@ SchemaRecord* TypesRecord::Enter(std::unique_ptr<SchemaRecord> record, const std
   return EnterFirstStays(schemas_.schemas, name, std::move(record), discarded_);
 }
 
-ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                         const std::u16string&, const AttributeMap& attributes,
+ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                         std::u16string_view, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;
   // Without a target namespace the declarations are in no namespace: the schema is
@@ -36,7 +36,7 @@ ElementHandler* TypesRecord::CreateChild(const std::u16string& namespaceUri, con
   }
 }
 
-ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
+ElementHandler* TypesRecord::AcceptRootSchema(const std::u16string& namespaceUri, std::u16string_view localName,
                                               const AttributeMap& attributes, const PrefixScope& prefixes,
                                               const std::u16string& includingNamespace) {
   if (!ns::IsXsd(namespaceUri) || localName != u"schema") return nullptr;

@@ -15,15 +15,15 @@ class TypesRecord final : public ElementHandler {
  public:
   // A `schema` child in one of the XML Schema namespaces; others are skipped. One without
   // targetNamespace is entered under the empty namespace.
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   // A document whose root element is a `schema` (an included or imported one): null for
   // any other root. Without targetNamespace it takes the including namespace (empty
   // unless the document was read for an include); a schema whose namespace is already
   // present is read but not entered.
-  ElementHandler* AcceptRootSchema(const std::u16string& namespaceUri, const std::u16string& localName,
+  ElementHandler* AcceptRootSchema(const std::u16string& namespaceUri, std::u16string_view localName,
                                    const AttributeMap& attributes, const PrefixScope& prefixes,
                                    const std::u16string& includingNamespace = {});
 

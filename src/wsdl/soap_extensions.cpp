@@ -112,8 +112,8 @@ void SoapHeader::ReadAttributes(const AttributeMap& attributes, const PrefixScop
   if (ns != nullptr) SetNamespace(*ns);
 }
 
-ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                        const std::u16string&, const AttributeMap& attributes,
+ElementHandler* SoapHeader::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                        std::u16string_view, const AttributeMap& attributes,
                                         const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kSoap11Binding) || !SameUnits(localName, u"headerfault"sv)) return nullptr;
   SoapHeaderFault* headerFault = AppendRecord(FaultForm::Passed, headerFaults_);

@@ -99,8 +99,8 @@ class SoapHeaderFault final : public ElementHandler {
 // its header faults in document order. GetNamespace answers the namespace attribute.
 class SoapHeader final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   // Raises the fault of the first required attribute missing; what was read stays.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;

@@ -8,8 +8,8 @@ namespace kx {
 
 using namespace std::string_view_literals;
 
-ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                                const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlBindingMessage::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                                std::u16string_view, const AttributeMap& attributes,
                                                 const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kSoap11Binding)) return nullptr;
   if (SameUnits(localName, u"body"sv)) {
@@ -32,16 +32,16 @@ void WsdlBindingFault::ReadAttributes(const AttributeMap& attributes, const Pref
   }
 }
 
-ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                              const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlBindingFault::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                              std::u16string_view, const AttributeMap& attributes,
                                               const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kSoap11Binding) || !SameUnits(localName, u"fault"sv)) return nullptr;
   soap_.ReadAttributes(attributes, prefixes);
   return &soap_;
 }
 
-ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                                  const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlBindingOperation::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                                  std::u16string_view, const AttributeMap& attributes,
                                                   const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     if (!SameUnits(localName, u"operation"sv)) return nullptr;
@@ -70,8 +70,8 @@ void WsdlBinding::ReadAttributes(const AttributeMap& attributes, const PrefixSco
                          u"Unresolvable namespace for attribute 'type' on element: 'binding'"sv);
 }
 
-ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                         const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlBinding::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                         std::u16string_view, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
     if (!SameUnits(localName, u"binding"sv)) return nullptr;

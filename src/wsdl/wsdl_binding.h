@@ -19,8 +19,8 @@ namespace kx {
 // namespace (the method namespace of a literal body).
 class WsdlBindingMessage final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   const SoapMessageBody& Body() const { return body_; }
@@ -33,8 +33,8 @@ class WsdlBindingMessage final : public ElementHandler {
 
 class WsdlBindingFault final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   // Name and message are both optional here.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
@@ -53,8 +53,8 @@ class WsdlBindingOperation final : public ElementHandler {
  public:
   explicit WsdlBindingOperation(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }
@@ -76,8 +76,8 @@ class WsdlBinding final : public ElementHandler {
  public:
   explicit WsdlBinding(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   // The port type reference is required.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;

@@ -48,7 +48,7 @@ void WsdlDefinitions::ReadAttributes(const AttributeMap& attributes, const Prefi
 
 ElementHandler* WsdlDefinitions::CreateChildInDocument(const DocumentContext& document,
                                                        const std::u16string& namespaceUri,
-                                                       const std::u16string& localName, const std::u16string&,
+                                                       std::u16string_view localName, std::u16string_view,
                                                        const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   ElementHandler* child = nullptr;

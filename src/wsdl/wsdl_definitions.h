@@ -30,11 +30,11 @@ class WsdlDefinitions final : public ElementHandler {
   // Children in the WSDL namespace only. Faults are passed to the caller of the load.
   // An `import` loads its document through the document's reference loader.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        std::u16string_view localName, std::u16string_view qualifiedName,
                                         const AttributeMap& attributes, const PrefixScope& prefixes) override;
   // Outside a document's reading every import fails like an unloadable document.
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override {
     return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
   }

@@ -110,8 +110,8 @@ void KeyedOrderedParts::Iterator::Compose() {
 
 WsdlMessage::~WsdlMessage() = default;
 
-ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                         const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlMessage::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                         std::u16string_view, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"part"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"part"sv, u"name"sv);

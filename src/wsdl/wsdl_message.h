@@ -124,8 +124,8 @@ class WsdlMessage final : public ElementHandler {
 
   // A part; see the .cpp for resolution of element parts. Faults end the load without a
   // message.
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   // Numbers the parts map's names once the message element is read (see NamesByPosition).

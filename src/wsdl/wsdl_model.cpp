@@ -13,7 +13,7 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 }
 
 ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                                 const std::u16string& localName, const std::u16string&,
+                                                 std::u16string_view localName, std::u16string_view,
                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
   if (SameUnits(namespaceUri, ns::kWsdl) && SameUnits(localName, u"definitions"sv)) {
     definitions_.ReadAttributes(attributes, prefixes);

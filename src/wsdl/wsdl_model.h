@@ -15,10 +15,10 @@ class WsdlModel final : public ElementHandler, public LoadedDocument {
   // A WSDL definitions element, or a stand-alone schema (a document referenced by an
   // import or include), which without a target namespace takes the including one.
   ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                        const std::u16string& localName, const std::u16string& qualifiedName,
+                                        std::u16string_view localName, std::u16string_view qualifiedName,
                                         const AttributeMap& attributes, const PrefixScope& prefixes) override;
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override {
     return CreateChildInDocument(DocumentContext{}, namespaceUri, localName, qualifiedName, attributes, prefixes);
   }

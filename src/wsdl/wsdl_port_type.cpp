@@ -62,8 +62,8 @@ void WsdlOperation::ReadAttributes(const AttributeMap& attributes, const PrefixS
   positions_ = SplitParameterOrder(parameterOrder_);
 }
 
-ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                           const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                           std::u16string_view, const AttributeMap& attributes,
                                            const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl)) return nullptr;
   WsdlOperationMessage* message = nullptr;
@@ -86,8 +86,8 @@ ElementHandler* WsdlOperation::CreateChild(const std::u16string& namespaceUri, c
   return message;
 }
 
-ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                          const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlPortType::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                          std::u16string_view, const AttributeMap& attributes,
                                           const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"operation"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"operation"sv, u"name"sv);

@@ -52,8 +52,8 @@ class WsdlOperation final : public ElementHandler {
  public:
   explicit WsdlOperation(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   // The parameter order, from parameterOrder or else from paramorder.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
@@ -83,8 +83,8 @@ class WsdlPortType final : public ElementHandler {
  public:
   explicit WsdlPortType(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }

@@ -15,8 +15,8 @@ void WsdlPort::ReadAttributes(const AttributeMap& attributes, const PrefixScope&
                             u"Unresolvable namespace for attribute 'binding' on element: 'port'"sv);
 }
 
-ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                      const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                      std::u16string_view, const AttributeMap& attributes,
                                       const PrefixScope& prefixes) {
   if (!SameUnits(localName, u"address"sv)) return nullptr;
   if (SameUnits(namespaceUri, ns::kSoap11Binding)) {
@@ -30,8 +30,8 @@ ElementHandler* WsdlPort::CreateChild(const std::u16string& namespaceUri, const 
   return &address_;
 }
 
-ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                         const std::u16string&, const AttributeMap& attributes,
+ElementHandler* WsdlService::CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                         std::u16string_view, const AttributeMap& attributes,
                                          const PrefixScope& prefixes) {
   if (!SameUnits(namespaceUri, ns::kWsdl) || !SameUnits(localName, u"port"sv)) return nullptr;
   const std::u16string* name = attributes.FindValue(ns::kWsdl, u"port"sv, u"name"sv);

@@ -20,8 +20,8 @@ class WsdlPort final : public ElementHandler {
  public:
   explicit WsdlPort(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
   // The binding reference is required.
   void ReadAttributes(const AttributeMap& attributes, const PrefixScope& prefixes) override;
@@ -43,8 +43,8 @@ class WsdlService final : public ElementHandler {
  public:
   explicit WsdlService(std::u16string name) : name_(std::move(name)) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope& prefixes) override;
 
   const std::u16string& Name() const { return name_; }

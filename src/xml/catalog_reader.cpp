@@ -35,7 +35,7 @@ constexpr EntryForm kEntryForms[] = {
 };
 
 const std::u16string* FindUnprefixed(const AttributeMap& attributes, std::u16string_view name) {
-  for (const XmlAttribute& attribute : attributes) {
+  for (const XmlAttribute& attribute : attributes.InAnyOrder()) {
     if (attribute.qualifiedName == name) return &attribute.value;
   }
   return nullptr;
@@ -56,7 +56,7 @@ class CatalogHandler final : public XmlContentHandler {
  public:
   CatalogHandler(Catalog& catalog, const std::string& location) : catalog_(catalog) { bases_.push_back(location); }
 
-  void StartElement(const std::u16string& namespaceUri, const std::u16string& localName, const std::u16string&,
+  void StartElement(const std::u16string& namespaceUri, std::u16string_view localName, std::u16string_view,
                     const AttributeMap& attributes) override {
     const bool inCatalogNamespace = namespaceUri == u"urn:oasis:names:tc:entity:xmlns:xml:catalog";
     if (bases_.size() == 1 && (!inCatalogNamespace || localName != u"catalog")) {
@@ -72,7 +72,7 @@ class CatalogHandler final : public XmlContentHandler {
     open_.push_back(inCatalogNamespace && (localName == u"catalog" || localName == u"group"));
   }
 
-  void EndElement(const std::u16string&, const std::u16string&, const std::u16string&) override {
+  void EndElement(const std::u16string&, std::u16string_view, std::u16string_view) override {
     bases_.pop_back();
     open_.pop_back();
   }
@@ -87,7 +87,7 @@ class CatalogHandler final : public XmlContentHandler {
   void RestorePrefixMapping(const std::u16string&, const std::u16string&) override {}
 
  private:
-  void ReadEntry(const std::u16string& localName, const AttributeMap& attributes) {
+  void ReadEntry(std::u16string_view localName, const AttributeMap& attributes) {
     for (const EntryForm& form : kEntryForms) {
       if (localName != form.element) continue;
       const std::u16string* match = FindUnprefixed(attributes, form.matchAttribute);

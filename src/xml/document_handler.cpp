@@ -19,8 +19,8 @@ void DocumentHandler::EndDocument() {
   syncedScope_ = 0;
 }
 
-void DocumentHandler::StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                                   const std::u16string& qualifiedName, const AttributeMap& attributes) {
+void DocumentHandler::StartElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                                   std::u16string_view qualifiedName, const AttributeMap& attributes) {
   if (stack_.size() == 1 && !document_.includingNamespace.empty())
     AdoptIncludingNamespace(namespaceUri, localName, attributes);
   ElementHandler* child =
@@ -28,8 +28,8 @@ void DocumentHandler::StartElement(const std::u16string& namespaceUri, const std
   stack_.push_back(child != nullptr ? child : &skip_);
 }
 
-void DocumentHandler::EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                                 const std::u16string& qualifiedName) {
+void DocumentHandler::EndElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                                 std::u16string_view qualifiedName) {
   if (stack_.back()->EndElement(namespaceUri, localName, qualifiedName)) stack_.pop_back();
 }
 
@@ -73,7 +73,7 @@ void DocumentHandler::RestorePrefixMapping(const std::u16string& prefix, const s
 
 // An included schema document without a target namespace of its own ("chameleon")
 // takes the including schema's: its names that would be in no namespace are in that one.
-void DocumentHandler::AdoptIncludingNamespace(const std::u16string& namespaceUri, const std::u16string& localName,
+void DocumentHandler::AdoptIncludingNamespace(const std::u16string& namespaceUri, std::u16string_view localName,
                                               const AttributeMap& attributes) {
   if (localName != u"schema" || attributes.FindValue(namespaceUri, localName, u"targetNamespace") != nullptr) return;
   noNamespaceAs_ = document_.includingNamespace;

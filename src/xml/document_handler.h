@@ -18,10 +18,10 @@ class DocumentHandler final : public XmlContentHandler {
 
   void StartDocument() override;
   void EndDocument() override;
-  void StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                    const std::u16string& qualifiedName, const AttributeMap& attributes) override;
-  void EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                  const std::u16string& qualifiedName) override;
+  void StartElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                    std::u16string_view qualifiedName, const AttributeMap& attributes) override;
+  void EndElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                  std::u16string_view qualifiedName) override;
   void Characters(const std::u16string& text) override;
   void FatalError(std::uint32_t) override {}
   void ProcessingInstruction(const std::u16string&, const std::u16string&) override {}
@@ -37,7 +37,7 @@ class DocumentHandler final : public XmlContentHandler {
 
  private:
   void UpdateCurrent();
-  void AdoptIncludingNamespace(const std::u16string& namespaceUri, const std::u16string& localName,
+  void AdoptIncludingNamespace(const std::u16string& namespaceUri, std::u16string_view localName,
                                const AttributeMap& attributes);
 
   ElementHandler* root_;

@@ -21,8 +21,8 @@ class ElementHandler {
   // The handler that takes the child element, or null to skip the child's subtree; by
   // default every child is skipped, as leaf records want. The returned handler stays
   // owned by this one (or by the model).
-  virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                                      const std::u16string& qualifiedName, const AttributeMap& attributes,
+  virtual ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                                      std::u16string_view qualifiedName, const AttributeMap& attributes,
                                       const PrefixScope& prefixes) {
     return nullptr;
   }
@@ -30,13 +30,13 @@ class ElementHandler {
   // and includes): they receive the context of the document being read. The document
   // handler calls this one.
   virtual ElementHandler* CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
-                                                const std::u16string& localName, const std::u16string& qualifiedName,
+                                                std::u16string_view localName, std::u16string_view qualifiedName,
                                                 const AttributeMap& attributes, const PrefixScope& prefixes) {
     return CreateChild(namespaceUri, localName, qualifiedName, attributes, prefixes);
   }
   // True when the handler is done and comes off the stack.
-  virtual bool EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                          const std::u16string& qualifiedName) {
+  virtual bool EndElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                          std::u16string_view qualifiedName) {
     return true;
   }
   virtual void Characters(const std::u16string& text) {}

@@ -14,10 +14,10 @@ class XmlContentHandler {
   virtual ~XmlContentHandler() = default;
   virtual void StartDocument() = 0;
   virtual void EndDocument() = 0;
-  virtual void StartElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                            const std::u16string& qualifiedName, const AttributeMap& attributes) = 0;
-  virtual void EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                          const std::u16string& qualifiedName) = 0;
+  virtual void StartElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                            std::u16string_view qualifiedName, const AttributeMap& attributes) = 0;
+  virtual void EndElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                          std::u16string_view qualifiedName) = 0;
   // The whole text of one element, once, after its children.
   virtual void Characters(const std::u16string& text) = 0;
   virtual void FatalError(std::uint32_t line) = 0;

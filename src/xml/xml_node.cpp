@@ -100,7 +100,18 @@ std::u16string SplitText::Joined() const {
   return joined;
 }
 
-void AttributeMap::CopyNames() {
+void XmlElement::CopyNames() {
+  if (!namesCopied) {
+    const std::size_t localOffset = qualifiedName.size() - localName.size();
+    names.assign(qualifiedName);
+    qualifiedName = names;
+    localName = qualifiedName.substr(localOffset);
+    namesCopied = true;
+  }
+  attributes.CopyNames(localName);
+}
+
+void AttributeMap::CopyNames(std::u16string_view elementLocal) {
   if (namesCopied_) return;
   // Only the slots in order hold attributes; the others held namespace declarations.
   std::size_t size = 0;
@@ -109,11 +120,13 @@ void AttributeMap::CopyNames() {
   names_.reserve(size);  // no reallocation below, so the views made stay valid
   for (std::uint32_t slot : order_) {
     XmlAttribute& attribute = slots_[slot];
-    const std::size_t localOffset = static_cast<std::size_t>(attribute.localName.data() - attribute.qualifiedName.data());
+    const std::size_t localOffset =
+        static_cast<std::size_t>(attribute.localName.data() - attribute.qualifiedName.data());
     const std::size_t at = names_.size();
     names_.append(attribute.qualifiedName);
     attribute.qualifiedName = std::u16string_view(names_.data() + at, attribute.qualifiedName.size());
     attribute.localName = attribute.qualifiedName.substr(localOffset);
+    attribute.elementLocal = elementLocal;
   }
   namesCopied_ = true;
 }
@@ -145,7 +158,15 @@ const XmlAttribute* AttributeMap::Find(std::u16string_view ns, std::u16string_vi
   return Find(SplitText{{ns, local, name}});
 }
 
+void AttributeMap::SortByKey() const {
+  SortSlots(order_, [&](std::uint32_t a, std::uint32_t b) {
+    return CompareSplit(slots_[a].KeyParts(), slots_[b].KeyParts()) < 0;
+  });
+  sorted_ = true;
+}
+
 const XmlAttribute* AttributeMap::Find(const SplitText& key) const {
+  SortIfNeeded();
   auto it = std::lower_bound(order_.begin(), order_.end(), 0,
                              [&](std::uint32_t slot, int) { return CompareSplit(slots_[slot].KeyParts(), key) < 0; });
   if (it == order_.end() || !SameSplit(slots_[*it].KeyParts(), key)) return nullptr;

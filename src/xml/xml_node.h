@@ -2,6 +2,7 @@
 // in-scope prefixes. They live from the start tag until the end tag has been dispatched.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,9 @@ struct XmlAttribute {
   // begin its key and are the same for every unprefixed attribute of the element.
   std::u16string_view elementNamespace;
   std::u16string_view elementLocal;
+  // How many colons the name holds, 2 standing for more than one: the reader notes them
+  // as it scans the name, and localName is then the part after the first one.
+  std::uint8_t colons = 0;
 
   // The attribute key once namespace processing is done: namespace URI and local name
   // when prefixed, else the element's namespace URI and local name followed by the
@@ -104,10 +108,28 @@ struct XmlAttribute {
   std::u16string Key() const { return KeyParts().Joined(); }
 };
 
-// An element's attributes ordered by key, compared unit by unit. While the start tag is
-// read the order is by qualified name; namespace processing re-orders them by key. The
-// records sit in reusable slots and an index gives their order, so an element costs no
-// allocation per attribute once the reader has warmed up.
+// Orders attribute slots stably. Start tags hold a handful of attributes, where an
+// insertion sort beats the general sort and needs no buffer; long lists take the latter.
+template <class Less>
+void SortSlots(std::vector<std::uint32_t>& order, Less less) {
+  constexpr std::size_t kInsertionSortLimit = 16;
+  if (order.size() > kInsertionSortLimit) {
+    std::stable_sort(order.begin(), order.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::uint32_t slot = order[i];
+    std::size_t j = i;
+    for (; j > 0 && less(slot, order[j - 1]); --j) order[j] = order[j - 1];
+    order[j] = slot;
+  }
+}
+
+// An element's attributes ordered by key, compared unit by unit. The records sit in
+// reusable slots and an index gives their order, so an element costs no allocation per
+// attribute once the reader has warmed up. The reader leaves a short list in document
+// order; it is put in key order when first iterated or searched by key, and lookups that
+// do not depend on the order (InAnyOrder) never pay for the sort.
 class AttributeMap {
  public:
   class const_iterator {
@@ -147,22 +169,42 @@ class AttributeMap {
   const XmlAttribute* Find(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
   const std::u16string* FindValue(std::u16string_view ns, std::u16string_view local, std::u16string_view name) const;
 
-  const_iterator begin() const { return {this, 0}; }
+  const_iterator begin() const {
+    SortIfNeeded();
+    return {this, 0};
+  }
   const_iterator end() const { return {this, order_.size()}; }
+
+  // The attributes in an order that is not promised, for a caller whose answer does not
+  // depend on it.
+  struct AnyOrder {
+    const AttributeMap* map;
+    const_iterator begin() const { return {map, 0}; }
+    const_iterator end() const { return {map, map->order_.size()}; }
+  };
+  AnyOrder InAnyOrder() const { return {this}; }
   std::size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }
 
  private:
   friend class XmlParser;
+  friend struct XmlElement;
 
   void Clear() {
     used_ = 0;
     order_.clear();
     unprefixedOnly_ = false;
     namesCopied_ = false;
+    sorted_ = true;
   }
-  // Copies the attribute names into the map, before the text they are views into goes.
-  void CopyNames();
+  // Puts the attributes in key order, if they are not already.
+  void SortIfNeeded() const {
+    if (!sorted_) SortByKey();
+  }
+  void SortByKey() const;
+  // Copies the attribute names into the map, before the text they are views into goes;
+  // elementLocal is the element's local name, copied already.
+  void CopyNames(std::u16string_view elementLocal);
   // A fresh slot at the end of document order; its value keeps its old capacity.
   XmlAttribute& Append() {
     if (used_ == slots_.size()) slots_.emplace_back();
@@ -173,7 +215,10 @@ class AttributeMap {
 
   std::vector<XmlAttribute> slots_;
   std::size_t used_ = 0;
-  std::vector<std::uint32_t> order_;  // slot indices in key order
+  // Slot indices, in key order once sorted_ (else in document order). Sorting does not
+  // change the contents, so a const map may do it.
+  mutable std::vector<std::uint32_t> order_;
+  mutable bool sorted_ = true;
   // Set once namespace processing found no prefixed attribute: every key is then the
   // same element part followed by the attribute's name.
   bool unprefixedOnly_ = false;
@@ -181,10 +226,12 @@ class AttributeMap {
   bool namesCopied_ = false;
 };
 
-// The record of one open element, reused for every element at its depth.
+// The record of one open element, reused for every element at its depth. Its names are
+// views into the reader's decoded text, or into the record's copy of them once the
+// reader has moved past that text.
 struct XmlElement {
-  std::u16string qualifiedName;  // exactly as written, prefix and colon included
-  std::u16string prefixedLocal;  // the local name, kept only when a prefix precedes it
+  std::u16string_view qualifiedName;  // exactly as written, prefix and colon included
+  std::u16string_view localName;      // the part of qualifiedName after the colon, if any
   bool prefixed = false;
   const std::u16string* namespaceUri = &NoText();  // owned by the scope that binds it
   std::u16string text;                             // character data directly inside, in document order
@@ -195,8 +242,12 @@ struct XmlElement {
   PrefixScope ownPrefixes;    // the parent's scope with this element's declarations on top
   std::uint64_t scopeId = 0;  // the same for every element sharing these bindings
   const std::u16string* defaultNamespaceUri = &NoText();
+  std::u16string names;      // the copy of the element's names, once made
+  bool namesCopied = false;  // whether the names are views into that copy
 
-  const std::u16string& LocalName() const { return prefixed ? prefixedLocal : qualifiedName; }
+  // Copies the names of the element and its attributes into the record, before the text
+  // they are views into goes.
+  void CopyNames();
 };
 
 }  // namespace kx

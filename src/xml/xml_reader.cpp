@@ -55,25 +55,22 @@ bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' 
 
 constexpr std::uint64_t kEmptyScopeId = 1;
 
+// A name of a start tag as scanned, with where its first colon stands, so that namespace
+// processing need not look for the colons again.
+struct ScannedName {
+  std::u16string_view name;
+  std::size_t colon = std::u16string_view::npos;  // the first colon
+  bool manyColons = false;                        // whether another one follows it
+};
+
 // The scope of an element below no declaration.
 const PrefixScope kNoPrefixes;
 
-// Orders attribute slots stably. Start tags hold a handful of attributes, where an
-// insertion sort beats the general sort and needs no buffer; long lists take the latter.
-template <class Less>
-void SortSlots(std::vector<std::uint32_t>& order, Less less) {
-  constexpr std::size_t kInsertionSortLimit = 16;
-  if (order.size() > kInsertionSortLimit) {
-    std::stable_sort(order.begin(), order.end(), less);
-    return;
-  }
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const std::uint32_t slot = order[i];
-    std::size_t j = i;
-    for (; j > 0 && less(slot, order[j - 1]); --j) order[j] = order[j - 1];
-    order[j] = slot;
-  }
-}
+// Up to this many attributes, duplicates are looked for by comparing every pair, which
+// for a short list costs less than sorting it; the list then stays in document order
+// until someone needs it in key order. Longer lists are sorted and compared neighbour to
+// neighbour.
+constexpr std::size_t kMaxPairwiseAttributes = 8;
 
 // Orders names as the standard comparison does; names mostly differ in their first unit.
 inline bool NameLess(std::u16string_view a, std::u16string_view b) {
@@ -115,6 +112,7 @@ class XmlParser {
   void SkipWhitespace();
   bool ReadName(std::u16string_view& name);
   bool ScanName(std::u16string_view& name);
+  bool ScanQualifiedName(ScannedName& scanned);
   bool AtLiteral(const char16_t* at, std::u16string_view literal) const;
 
   // Window.
@@ -139,7 +137,7 @@ class XmlParser {
 
   // Namespaces.
   void CheckDuplicateNames(AttributeMap& attributes);
-  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname);
+  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& qname);
   bool DeclarePrefixes(XmlElement& element);
   const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix);
   void StartScope(const XmlElement& element, const XmlElement* parent);
@@ -151,7 +149,7 @@ class XmlParser {
   TextWindow& window_;
   const char16_t* pos_ = nullptr;
   const char16_t* end_ = nullptr;
-  const char16_t* limit_ = nullptr;  // end_ while the text goes on behind it, else null
+  const char16_t* limit_ = nullptr;    // end_ while the text goes on behind it, else null
   const char16_t* slideAt_ = nullptr;  // where content slides the window; past end_ at the end of the text
   std::uint32_t line_ = 1;
   const char16_t* prevPos_ = nullptr;
@@ -228,15 +226,16 @@ void XmlParser::TakeWindow() {
   end_ = window_.end();
   limit_ = window_.AtTextEnd() ? nullptr : end_;
   // Past the zero unit after the text is the slot behind it, which no scan reaches.
-  slideAt_ = limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
+  slideAt_ =
+      limit_ == nullptr ? end_ + 1 : end_ - std::min(window_.SlideMargin(), static_cast<std::size_t>(end_ - pos_));
 }
 
 // Keeps the window from keep on and moves the cursor there. What outlives the units
-// dropped is copied out first: the attribute names of the open elements, whose records
-// the handlers may still read.
+// dropped is copied out first: the names of the open elements and of their attributes,
+// whose records the reader and the handlers may still read.
 void XmlParser::Slide(const char16_t* keep, std::size_t openRecords) {
   for (std::size_t depth = 0; depth < openRecords && depth < pool_.size(); ++depth) {
-    pool_[depth]->attributes.CopyNames();
+    pool_[depth]->CopyNames();
   }
   cachedScope_ = 0;
   window_.Slide(keep);
@@ -299,6 +298,25 @@ bool XmlParser::ScanName(std::u16string_view& name) {
   const char16_t* start = pos_++;
   while (IsXmlNameChar(*pos_)) ++pos_;
   name = std::u16string_view(start, static_cast<std::size_t>(pos_ - start));
+  return true;
+}
+
+// The same, noting the colons on the way.
+bool XmlParser::ScanQualifiedName(ScannedName& scanned) {
+  if (!IsXmlNameStart(*pos_)) return false;
+  const char16_t* start = pos_;
+  const char16_t* colon = nullptr;
+  bool manyColons = false;
+  do {
+    if (*pos_ == u':') {
+      manyColons = colon != nullptr;
+      if (colon == nullptr) colon = pos_;
+    }
+    ++pos_;
+  } while (IsXmlNameChar(*pos_));
+  scanned.name = std::u16string_view(start, static_cast<std::size_t>(pos_ - start));
+  scanned.colon = colon == nullptr ? std::u16string_view::npos : static_cast<std::size_t>(colon - start);
+  scanned.manyColons = manyColons;
   return true;
 }
 
@@ -390,8 +408,8 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
 void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) {
   if (depth >= kMaxElementDepth) Fail();
   XmlElement& element = RecordAt(depth);
-  std::u16string_view qname;
-  if (!ScanName(qname)) {
+  ScannedName qname;
+  if (!ScanQualifiedName(qname)) {
     if (pos_ == limit_) Stall();
     Fail();
   }
@@ -412,14 +430,14 @@ void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) 
     Fail();
   }
   if (handler_ != nullptr) {
-    handler_->StartElement(*element.namespaceUri, element.LocalName(), element.qualifiedName, element.attributes);
+    handler_->StartElement(*element.namespaceUri, element.localName, element.qualifiedName, element.attributes);
   }
   if (!empty) {
     ParseContent(element, depth);
     if (!element.text.empty() && handler_ != nullptr) handler_->Characters(element.text);
   }
   if (handler_ != nullptr) {
-    handler_->EndElement(*element.namespaceUri, element.LocalName(), element.qualifiedName);
+    handler_->EndElement(*element.namespaceUri, element.localName, element.qualifiedName);
     EndScope(element, parent);
   }
 }
@@ -435,7 +453,11 @@ void XmlParser::ParseAttributes(XmlElement& element) {
       break;
     }
     XmlAttribute& attribute = attributes.Append();
-    ScanName(attribute.qualifiedName);
+    ScannedName name;
+    ScanQualifiedName(name);
+    attribute.qualifiedName = name.name;
+    attribute.localName = name.colon == std::u16string_view::npos ? name.name : name.name.substr(name.colon + 1);
+    attribute.colons = name.colon == std::u16string_view::npos ? 0 : name.manyColons ? 2 : 1;
     SkipWhitespace();
     if (!MatchChar(u'=')) Fail();
     SkipWhitespace();
@@ -445,12 +467,25 @@ void XmlParser::ParseAttributes(XmlElement& element) {
   CheckDuplicateNames(attributes);
 }
 
-// Sorts the attributes by qualified name. Two with the same name fail at the line where
-// the second of them was read, as a check at each attribute would.
+// Two attributes with the same name fail at the line where the second of them was read,
+// as a check at each attribute would. A long list is left sorted by qualified name.
 void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
   if (order.size() < 2) return;
+  if (order.size() <= kMaxPairwiseAttributes) {
+    // Still in document order: the first name that repeats an earlier one is the second
+    // of its pair to be read.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (!SameView(slots[order[i]].qualifiedName, slots[order[j]].qualifiedName)) continue;
+        line_ = attributeLines_[order[i]];
+        Fail();
+      }
+    }
+    attributes.sorted_ = false;
+    return;
+  }
   // Names are short and mostly differ early, where the inline comparison settles them.
   SortSlots(order,
             [&](std::uint32_t a, std::uint32_t b) { return NameLess(slots[a].qualifiedName, slots[b].qualifiedName); });
@@ -674,65 +709,73 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
   return true;
 }
 
-// Resolves the element's and the attributes' names. Nothing is copied but the element's
-// names, which the handlers take as strings: the attributes' names stay views into the
-// text and every namespace URI is the one its scope holds.
-bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, std::u16string_view qname) {
+// Resolves the element's and the attributes' names. Nothing is copied: the names stay
+// views into the text and every namespace URI is the one its scope holds.
+bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& scanned) {
   element.prefixes = parent != nullptr ? parent->prefixes : &kNoPrefixes;
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   element.defaultNamespaceUri = parent != nullptr ? parent->defaultNamespaceUri : &NoText();
   DeclarePrefixes(element);
 
-  element.qualifiedName.assign(qname);
+  const std::u16string_view qname = scanned.name;
+  element.qualifiedName = qname;
+  element.namesCopied = false;
   std::u16string_view localName = qname;
-  const auto colon = qname.find(u':');
+  const std::size_t colon = scanned.colon;
   if (colon == std::u16string_view::npos || colon == 0) {
     element.namespaceUri = element.defaultNamespaceUri;
     element.prefixed = false;
   } else {
     const std::u16string* uri = LookupPrefix(element, qname.substr(0, colon));
-    if (uri == nullptr || qname.find(u':', colon + 1) != std::u16string_view::npos) return false;
+    if (uri == nullptr || scanned.manyColons) return false;
     element.namespaceUri = uri;
     localName = qname.substr(colon + 1);
-    element.prefixedLocal.assign(localName);
     element.prefixed = true;
   }
+  element.localName = localName;
 
   AttributeMap& attributes = element.attributes;
   const std::u16string_view elementNamespace = *element.namespaceUri;
-  // The element's own copy rather than the text, which the window may drop.
-  const std::u16string_view elementLocal = element.LocalName();
+  const std::u16string_view elementLocal = localName;
   bool anyPrefixed = false;
   for (std::uint32_t slot : attributes.order_) {
     XmlAttribute& attribute = attributes.slots_[slot];
     const std::u16string_view name = attribute.qualifiedName;
-    const auto attributeColon = name.find(u':');
-    if (attributeColon == std::u16string_view::npos) {
+    if (attribute.colons == 0) {
       attribute.namespaceUri = std::u16string_view();
-      attribute.localName = name;
       attribute.prefixed = false;
       attribute.elementNamespace = elementNamespace;
       attribute.elementLocal = elementLocal;
       continue;
     }
-    if (attributeColon == 0 || name.find(u':', attributeColon + 1) != std::u16string_view::npos) return false;
-    const std::u16string* uri = LookupPrefix(element, name.substr(0, attributeColon));
+    const std::size_t prefixLength = name.size() - attribute.localName.size() - 1;
+    if (prefixLength == 0 || attribute.colons > 1) return false;
+    const std::u16string* uri = LookupPrefix(element, name.substr(0, prefixLength));
     if (uri == nullptr) return false;
     anyPrefixed = true;
     attribute.prefixed = true;
     attribute.namespaceUri = *uri;
-    attribute.localName = name.substr(attributeColon + 1);
   }
 
   auto& order = attributes.order_;
   const auto& slots = attributes.slots_;
-  // Unprefixed keys are one common text followed by the name, so they already stand in
-  // key order after the sort by qualified name, and the names were found distinct there.
+  // Unprefixed keys are one common text followed by the name, so a list sorted by
+  // qualified name already stands in key order, and the names were found distinct.
   attributes.unprefixedOnly_ = !anyPrefixed;
   if (order.size() < 2 || !anyPrefixed) return true;
+  if (order.size() <= kMaxPairwiseAttributes) {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (SameSplit(slots[order[i]].KeyParts(), slots[order[j]].KeyParts())) return false;
+      }
+    }
+    attributes.sorted_ = false;
+    return true;
+  }
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
     return CompareSplit(slots[a].KeyParts(), slots[b].KeyParts()) < 0;
   });
+  attributes.sorted_ = true;
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return SameSplit(slots[a].KeyParts(), slots[b].KeyParts());
   });

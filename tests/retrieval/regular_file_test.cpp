@@ -51,11 +51,11 @@ TEST(RegularFileTest, ReadsWithinTheLimitAndRefusesOneByteMoreBeforeReading) {
     SCOPED_TRACE(c.limit);
     const FileReadResult result = ReadRegularFile(name, c.limit);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.bytes, c.status == FileReadStatus::Read ? content : "");
+    EXPECT_EQ(result.bytes.View(), c.status == FileReadStatus::Read ? content : "");
   }
   const FileReadResult empty = ReadRegularFile(Write(folder.Path() / "empty.xml", ""), 0);
   EXPECT_EQ(empty.status, FileReadStatus::Read);
-  EXPECT_EQ(empty.bytes, "");
+  EXPECT_EQ(empty.bytes.View(), "");
 }
 
 TEST(RegularFileTest, AMissingFileOrAFolderIsUnreadable) {
@@ -64,7 +64,7 @@ TEST(RegularFileTest, AMissingFileOrAFolderIsUnreadable) {
     SCOPED_TRACE(name);
     const FileReadResult result = ReadRegularFile(name, 1000);
     EXPECT_EQ(result.status, FileReadStatus::Unreadable);
-    EXPECT_EQ(result.bytes, "");
+    EXPECT_EQ(result.bytes.View(), "");
   }
 }
 
@@ -108,7 +108,7 @@ TEST(RegularFileTest, ASymbolicLinkToARegularFileIsFollowed) {
   std::filesystem::create_symlink(target, folder.Path() / "link.wsdl");
   const FileReadResult result = ReadRegularFile((folder.Path() / "link.wsdl").string(), 1000);
   EXPECT_EQ(result.status, FileReadStatus::Read);
-  EXPECT_EQ(result.bytes, "<a/>");
+  EXPECT_EQ(result.bytes.View(), "<a/>");
 }
 
 #endif

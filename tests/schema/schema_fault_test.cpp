@@ -127,8 +127,8 @@ class WithoutPrefixes final : public ElementHandler {
   explicit WithoutPrefixes(ElementHandler* target, std::vector<std::unique_ptr<WithoutPrefixes>>& wrappers)
       : target_(target), wrappers_(wrappers) {}
 
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string& qualifiedName, const AttributeMap& attributes,
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName,
+                              std::u16string_view qualifiedName, const AttributeMap& attributes,
                               const PrefixScope&) override {
     ElementHandler* child = target_->CreateChild(namespaceUri, localName, qualifiedName, attributes, PrefixScope());
     if (child == nullptr) return nullptr;

@@ -18,9 +18,8 @@ inline constexpr char kXsd2001Decl[] = "xmlns:xsd='http://www.w3.org/2001/XMLSch
 // entered as a stand-alone schema document.
 class TypesRoot final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string& namespaceUri, const std::u16string& localName,
-                              const std::u16string&, const AttributeMap& attributes,
-                              const PrefixScope& prefixes) override {
+  ElementHandler* CreateChild(const std::u16string& namespaceUri, std::u16string_view localName, std::u16string_view,
+                              const AttributeMap& attributes, const PrefixScope& prefixes) override {
     if (localName == u"types") return &types;
     return types.AcceptRootSchema(namespaceUri, localName, attributes, prefixes);
   }

@@ -20,10 +20,10 @@ class LoggingHandler : public ElementHandler {
  public:
   LoggingHandler(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
 
-  ElementHandler* CreateChild(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
+  ElementHandler* CreateChild(const std::u16string& ns, std::u16string_view local, std::u16string_view qname,
                               const AttributeMap& attributes, const PrefixScope& prefixes) override {
     std::string line = name_ + ".create " + EncodeUtf8(local);
-    if (const auto type = attributes.FindValue(ns + local + u"type")) {
+    if (const auto type = attributes.FindValue(ns, local, u"type")) {
       const auto resolved = ResolveQualifiedValue(*type, prefixes);
       line += resolved ? " type={" + EncodeUtf8(resolved->namespaceUri) + "}" + EncodeUtf8(resolved->localName)
                        : " type=unresolved";
@@ -33,7 +33,7 @@ class LoggingHandler : public ElementHandler {
     children_.push_back(std::make_unique<LoggingHandler>(EncodeUtf8(local), log_));
     return children_.back().get();
   }
-  bool EndElement(const std::u16string&, const std::u16string& local, const std::u16string&) override {
+  bool EndElement(const std::u16string&, std::u16string_view local, std::u16string_view) override {
     log_.push_back(name_ + ".end " + EncodeUtf8(local));
     return true;
   }
@@ -143,8 +143,8 @@ TEST(DocumentHandlerTest, SkipsTheWholeDocumentWithoutARootHandler) {
 
 TEST(DocumentHandlerTest, FaultsFromHandlersPassThroughTheReader) {
   struct Thrower : ElementHandler {
-    ElementHandler* CreateChild(const std::u16string&, const std::u16string&, const std::u16string&,
-                                const AttributeMap&, const PrefixScope&) override {
+    ElementHandler* CreateChild(const std::u16string&, std::u16string_view, std::u16string_view, const AttributeMap&,
+                                const PrefixScope&) override {
       throw std::u16string(u"fault");
     }
   } thrower;

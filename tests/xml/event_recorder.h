@@ -28,13 +28,13 @@ class EventRecorder : public XmlContentHandler {
 
   void StartDocument() override { Add(kDocument, "startDocument"); }
   void EndDocument() override { Add(kDocument, "endDocument"); }
-  void StartElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
+  void StartElement(const std::u16string& ns, std::u16string_view local, std::u16string_view qname,
                     const AttributeMap& attributes) override {
     std::string line = "start {" + U8(ns) + "}" + U8(local) + " " + U8(qname);
     for (const XmlAttribute& a : attributes) line += " [" + U8(a.Key()) + "]=" + U8(a.value);
     Add(kElements, line);
   }
-  void EndElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname) override {
+  void EndElement(const std::u16string& ns, std::u16string_view local, std::u16string_view qname) override {
     Add(kElements, "end " + U8(qname));
   }
   void Characters(const std::u16string& text) override { Add(kText, "text " + U8(text)); }
@@ -51,7 +51,7 @@ class EventRecorder : public XmlContentHandler {
   }
 
  private:
-  static std::string U8(const std::u16string& text) { return EncodeUtf8(text); }
+  static std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
   void Add(unsigned kind, std::string line) {
     if (kinds_ & kind) events.push_back(std::move(line));
   }

@@ -22,7 +22,7 @@ constexpr int kShadowed = 5;  // the root prefix p5, declared again by every eve
 // and remembers the scopes.
 class Resolver final : public ElementHandler {
  public:
-  ElementHandler* CreateChild(const std::u16string&, const std::u16string& localName, const std::u16string&,
+  ElementHandler* CreateChild(const std::u16string&, std::u16string_view localName, std::u16string_view,
                               const AttributeMap& attributes, const PrefixScope& prefixes) override {
     std::string line = EncodeUtf8(localName);
     for (const XmlAttribute& attribute : attributes) {

@@ -109,17 +109,17 @@ TEST(TextWindowTest, SkipsTheByteOrderMarkAndCopiesUtf16Whole) {
   EXPECT_EQ(std::u16string(window.begin(), window.end()), u"<a");
 }
 
-// Records every callback, and at each end tag the attribute names of the element's
-// record as they read then, long after the window held its start tag.
+// Records every callback, and at each end tag the local name and the attribute names of
+// the element's record as they read then, long after the window held its start tag.
 class WindowRecorder : public test::EventRecorder {
  public:
-  void StartElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname,
+  void StartElement(const std::u16string& ns, std::u16string_view local, std::u16string_view qname,
                     const AttributeMap& attributes) override {
     EventRecorder::StartElement(ns, local, qname, attributes);
     open_.push_back(&attributes);
   }
-  void EndElement(const std::u16string& ns, const std::u16string& local, const std::u16string& qname) override {
-    events.push_back("names" + Names(*open_.back()));
+  void EndElement(const std::u16string& ns, std::u16string_view local, std::u16string_view qname) override {
+    events.push_back("names " + EncodeUtf8(local) + Names(*open_.back()));
     open_.pop_back();
     EventRecorder::EndElement(ns, local, qname);
   }
@@ -241,16 +241,11 @@ TEST(TextWindowTest, ReadsConstructsLargerThanTheWindow) {
   std::string lines;
   for (int i = 0; i < 20000; ++i) lines += "line \xE2\x82\xAC\r\n";
   const std::string documents[] = {
-      "<a v='" + large + "'/>",
-      "<a v='" + lines + "&amp;'/>",
-      "<a>" + lines + "</a>",
-      "<a><!--" + large + "--></a>",
-      "<a><?pi " + large + "?></a>",
-      "<a><![CDATA[" + lines + "]]></a>",
-      "<a><" + large + "/></a>",
-      "<a " + large + "='1'/>",
-      "<a><b/>" + lines + "]]></a>",
-      "<a v='" + large + "'><![CDATA[" + large + "]]>" + lines + "<!--" + large,
+      "<a v='" + large + "'/>",      "<a v='" + lines + "&amp;'/>",
+      "<a>" + lines + "</a>",        "<a><!--" + large + "--></a>",
+      "<a><?pi " + large + "?></a>", "<a><![CDATA[" + lines + "]]></a>",
+      "<a><" + large + "/></a>",     "<a " + large + "='1'/>",
+      "<a><b/>" + lines + "]]></a>", "<a v='" + large + "'><![CDATA[" + large + "]]>" + lines + "<!--" + large,
   };
   for (const std::string& document : documents) {
     SCOPED_TRACE(document.substr(0, 20));

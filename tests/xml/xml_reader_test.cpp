@@ -156,7 +156,17 @@ TEST(XmlReaderTest, SyntaxErrorsReportTheirLine) {
       {"undeclared attribute prefix", "<a p:x='1'/>", 1},
       {"empty attribute prefix", "<a :x='1'/>", 1},
       {"second colon in an element name", "<p:a:b xmlns:p='u'/>", 1},
+      {"second colon in an attribute name", "<a xmlns:p='u' p:x:y='1'/>", 1},
+      {"two colons in a row in an attribute name", "<a xmlns:p='u' p::y='1'/>", 1},
+      {"element name beginning with a colon has no prefix", "<:a:b :c='1'/>", 1},
+      {"element name beginning with a colon reads", "<:a:b c='1'/>", std::nullopt},
       {"same key through two prefixes", "<a xmlns:p='u' xmlns:q='u' p:x='1' q:x='2'/>", 1},
+      {"duplicate among many attributes, line of the second",
+       "<a a1='' a2='' a3=''\n a4='' a5='' a6=''\n a7='' a8='' a9=''\n a3='' a1=''/>", 4},
+      {"same key through two prefixes among many attributes",
+       "<a xmlns:p='u' xmlns:q='u' a1='' a2='' a3='' a4='' a5='' a6='' a7='' p:x='1' q:x='2'/>", 1},
+      {"many distinct attributes read", "<a a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a0=''/>",
+       std::nullopt},
       {"prefix declared only on a sibling", "<r><a xmlns:p='u'/><p:b/></r>", 1},
       {"the xml prefix needs no declaration", "<a xml:lang='en'/>", std::nullopt},
       {"processing instruction never closed", "<?pi data", 1},
@@ -187,6 +197,8 @@ TEST(XmlReaderTest, ResolvesNamespacesAndKeysAttributes) {
       "<port name='p' s:name='q'/>"
       "<s:binding style='rpc' xmlns:s='S2'/>"
       "<x:y xmlns:x='' xmlns=''/>"
+      "<few z='1' s:b='2' m='3'/>"
+      "<many a9='9' a8='8' a7='7' a6='6' a5='5' a4='4' a3='3' s:a2='2' a1='1'/>"
       "</definitions>";
   const Events expected = {
       "start {W}definitions definitions",
@@ -196,6 +208,11 @@ TEST(XmlReaderTest, ResolvesNamespacesAndKeysAttributes) {
       "end s:binding",
       "start {}y x:y",
       "end x:y",
+      "start {W}few few [Sb]=2 [Wfewm]=3 [Wfewz]=1",
+      "end few",
+      "start {W}many many [Sa2]=2 [Wmanya1]=1 [Wmanya3]=3 [Wmanya4]=4 [Wmanya5]=5 [Wmanya6]=6 [Wmanya7]=7 "
+      "[Wmanya8]=8 [Wmanya9]=9",
+      "end many",
       "end definitions",
   };
   EXPECT_EQ(Read(document, EventRecorder::kElements), expected);
@@ -274,6 +291,29 @@ TEST(XmlReaderTest, KeepsTheRootRecordUntilTheNextParse) {
   const std::string broken = "<r>";
   EXPECT_THROW(reader.Parse(broken.data(), broken.size(), nullptr), XmlSyntaxError);
   EXPECT_EQ(reader.Root(), nullptr);
+}
+
+// Attributes found by key whether the record lists them in document order (a short
+// list, sorted on the first search) or already sorted (a long one).
+TEST(XmlReaderTest, FindsAttributesByKeyInEveryListLength) {
+  const std::string documents[] = {
+      "<r xmlns:s='S' z='1' s:b='2' m='3'/>",
+      "<r xmlns:s='S' z='1' s:b='2' m='3' a1='' a2='' a3='' a4='' a5='' a6='' a7=''/>",
+  };
+  for (const std::string& document : documents) {
+    SCOPED_TRACE(document);
+    XmlReader reader;
+    reader.Parse(document.data(), document.size(), nullptr);
+    const AttributeMap& attributes = reader.Root()->attributes;
+    ASSERT_NE(attributes.FindValue(u"rz"), nullptr);
+    EXPECT_EQ(*attributes.FindValue(u"rz"), u"1");
+    ASSERT_NE(attributes.FindValue(u"Sb"), nullptr);
+    EXPECT_EQ(*attributes.FindValue(u"Sb"), u"2");
+    ASSERT_NE(attributes.FindValue(u"", u"r", u"m"), nullptr);
+    EXPECT_EQ(*attributes.FindValue(u"", u"r", u"m"), u"3");
+    EXPECT_EQ(attributes.FindValue(u"rb"), nullptr);
+    EXPECT_EQ(attributes.FindValue(u"S", u"", u"z"), nullptr);
+  }
 }
 
 }  // namespace

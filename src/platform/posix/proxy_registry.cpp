@@ -51,7 +51,7 @@ ProxyValue ReadProxyValue(const std::string& valueName) {
   // longer one reads as empty, as does a value file that is not a regular file.
   const FileReadResult file = ReadRegularFile((key / valueName).string(), kProxyValueCapacity - 1);
   if (file.status != FileReadStatus::Read) return value;
-  value.text = ProxyValueText(file.bytes);
+  value.text = ProxyValueText(file.bytes.View());
   return value;
 }
 

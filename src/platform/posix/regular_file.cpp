@@ -46,12 +46,12 @@ ssize_t ReadFully(int fd, char* data, std::size_t count) {
   return static_cast<ssize_t>(done);
 }
 
-FileReadStatus ReadAll(int fd, std::uint64_t reportedSize, std::uint64_t maxBytes, std::string& bytes) {
-  bytes.resize(static_cast<std::size_t>(reportedSize));
-  const ssize_t first = ReadFully(fd, bytes.data(), bytes.size());
+FileReadStatus ReadAll(int fd, std::uint64_t reportedSize, std::uint64_t maxBytes, ByteBuffer& bytes) {
+  const auto reported = static_cast<std::size_t>(reportedSize);
+  const ssize_t first = ReadFully(fd, bytes.Extend(reported), reported);
   if (first < 0) return FileReadStatus::Unreadable;
-  if (static_cast<std::size_t>(first) < bytes.size()) {
-    bytes.resize(static_cast<std::size_t>(first));
+  if (static_cast<std::size_t>(first) < reported) {
+    bytes.Truncate(static_cast<std::size_t>(first));
     return FileReadStatus::Read;
   }
   for (;;) {
@@ -60,7 +60,7 @@ FileReadStatus ReadAll(int fd, std::uint64_t reportedSize, std::uint64_t maxByte
     if (n < 0) return FileReadStatus::Unreadable;
     if (n == 0) return FileReadStatus::Read;
     if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return FileReadStatus::TooLarge;
-    bytes.append(piece, static_cast<std::size_t>(n));
+    bytes.Append(piece, static_cast<std::size_t>(n));
   }
 }
 
@@ -85,7 +85,7 @@ FileReadResult ReadRegularFile(const std::string& fileName, std::uint64_t maxByt
   } catch (const std::length_error&) {
     result.status = FileReadStatus::OutOfMemory;
   }
-  if (result.status != FileReadStatus::Read) std::string().swap(result.bytes);
+  if (result.status != FileReadStatus::Read) result.bytes = ByteBuffer();
   return result;
 }
 

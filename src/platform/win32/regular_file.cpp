@@ -12,6 +12,7 @@
 #endif
 #include <windows.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -37,15 +38,15 @@ class Handle {
 
 // Reads until the end of the file; a file that grows past the limit while it is read is
 // too large.
-FileReadStatus ReadAll(HANDLE file, std::uint64_t reportedSize, std::uint64_t maxBytes, std::string& bytes) {
-  bytes.reserve(static_cast<std::size_t>(reportedSize));
-  std::string piece(kReadPieceBytes, '\0');
+FileReadStatus ReadAll(HANDLE file, std::uint64_t reportedSize, std::uint64_t maxBytes, ByteBuffer& bytes) {
+  bytes.Reserve(static_cast<std::size_t>(reportedSize));
+  std::unique_ptr<char[]> piece(new char[kReadPieceBytes]);
   for (;;) {
     DWORD count = 0;
-    if (!ReadFile(file, piece.data(), kReadPieceBytes, &count, nullptr)) return FileReadStatus::Unreadable;
+    if (!ReadFile(file, piece.get(), kReadPieceBytes, &count, nullptr)) return FileReadStatus::Unreadable;
     if (count == 0) return FileReadStatus::Read;
     if (bytes.size() + count > maxBytes) return FileReadStatus::TooLarge;
-    bytes.append(piece.data(), count);
+    bytes.Append(piece.get(), count);
   }
 }
 
@@ -74,7 +75,7 @@ FileReadResult ReadRegularFile(const std::string& fileName, std::uint64_t maxByt
   } catch (const std::length_error&) {
     result.status = FileReadStatus::OutOfMemory;
   }
-  if (result.status != FileReadStatus::Read) std::string().swap(result.bytes);
+  if (result.status != FileReadStatus::Read) result.bytes = ByteBuffer();
   return result;
 }
 
