@@ -150,7 +150,7 @@ WsdlPart* WsdlMessage::Enter(std::unique_ptr<WsdlPart> part, std::u16string_view
   return entered;
 }
 
-bool WsdlMessage::EndElement(const std::u16string&, const std::u16string&, const std::u16string&) {
+bool WsdlMessage::EndElement(const std::u16string&, std::u16string_view, std::u16string_view) {
   namesByPosition_.clear();
   namesByPosition_.reserve(parts_.size());
   for (const auto& [name, part] : parts_) namesByPosition_.push_back(name);

@@ -129,8 +129,8 @@ class WsdlMessage final : public ElementHandler {
                               const PrefixScope& prefixes) override;
 
   // Numbers the parts map's names once the message element is read (see NamesByPosition).
-  bool EndElement(const std::u16string& namespaceUri, const std::u16string& localName,
-                  const std::u16string& qualifiedName) override;
+  bool EndElement(const std::u16string& namespaceUri, std::u16string_view localName,
+                  std::u16string_view qualifiedName) override;
 
   const std::u16string& Name() const { return name_; }
   // Parts by name (an unwrapped part under its particle's name); the first of a name stays.
