@@ -66,7 +66,7 @@ struct StructureCandidate {
   bool describe = false;                  // metadata lines are written
   // Its members once the context has collected them (see GenerationContext::Members):
   // both the metadata lines and the structure source read them.
-  mutable std::optional<std::span<const MemberEntry>> members;
+  mutable std::optional<std::span<const MemberEntry>> members = std::nullopt;
 };
 
 // The type questions of host declarations and alias texts are answered from the types'

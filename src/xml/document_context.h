@@ -16,7 +16,7 @@ struct DocumentContext {
   // For a document read for an `include`: the target namespace of the including schema.
   // A root schema without a target namespace takes it, and so do the names in the
   // document that would otherwise be in no namespace ("chameleon" include).
-  std::u16string includingNamespace;
+  std::u16string includingNamespace{};
 };
 
 }  // namespace kx

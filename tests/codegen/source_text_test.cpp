@@ -128,7 +128,9 @@ TEST(SourceTextTest, DrainingHandsOverWholeLinesThatMakeTheSameText) {
   std::u16string joined;
   for (std::size_t i = 0; i < sink.pieces.size(); ++i) {
     ASSERT_FALSE(sink.pieces[i].empty());
-    if (i + 1 < sink.pieces.size()) EXPECT_EQ(sink.pieces[i].back(), u'\n') << "piece " << i;
+    if (i + 1 < sink.pieces.size()) {
+      EXPECT_EQ(sink.pieces[i].back(), u'\n') << "piece " << i;
+    }
     joined += sink.pieces[i];
   }
   EXPECT_TRUE(joined == whole);
