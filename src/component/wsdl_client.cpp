@@ -18,7 +18,7 @@
 #include "retrieval/builtin_catalog.h"
 #include "retrieval/document_source.h"
 #include "retrieval/file_reader.h"
-#include "retrieval/http_client.h"
+#include "retrieval/http_fetch.h"
 #include "retrieval/http_loading.h"
 #include "retrieval/location.h"
 #include "schema/reference_loader.h"
@@ -40,6 +40,8 @@ struct LoadSession {
   FetchLimits limits;
   const std::vector<const Catalog*>* catalogs = nullptr;
   std::vector<CatalogResolved>* resolutions = nullptr;
+  // User names and passwords given so far, each for its host only.
+  std::vector<HostCredentials> credentials;
 };
 
 namespace {
@@ -74,7 +76,7 @@ class WsdlClient::ChainLoader final : public ReferenceLoader {
 
   LoadedReference Load(const Reference& reference) const override {
     LoadSession& session = *document_.session;
-    const std::string full = ResolveReference(reference.location, baseLocation_);
+    const std::string full = TakeUserInfo(ResolveReference(reference.location, baseLocation_), session.credentials);
     if (!session.read.insert(ReadingKey(reference.kind, full, reference.includingNamespace)).second) {
       return {LoadedReference::Outcome::AlreadyRead, nullptr};
     }
@@ -90,7 +92,7 @@ class WsdlClient::ChainLoader final : public ReferenceLoader {
       return {};
     }
     ++session.documents;
-    if (!client.LoadReferencedDocument(reference.location, baseLocation_)) return {};
+    if (!client.LoadReferencedDocument(full, {})) return {};
     return {LoadedReference::Outcome::Loaded, client.ReleaseModel()};
   }
 
@@ -142,13 +144,27 @@ bool WsdlClient::Fail(LoadReport::Reason reason, const std::string& location) {
   return false;
 }
 
-bool WsdlClient::LoadLocation(const std::string& location) {
+bool WsdlClient::LoadLocation(const std::string& givenLocation) {
   lastFailure_ = LoadReport{};
   resolutions_.clear();
-  baseLocation_ = kx::BaseLocation(location);
   SessionScope scope(*this);
+  // User names and passwords never leave the session: not in a location kept, shown or
+  // sent in a request line.
+  const std::string location = TakeUserInfo(givenLocation, scope.Session().credentials);
+  GiveCredentials(location, scope.Session());
+  baseLocation_ = kx::BaseLocation(location);
   EnterHostDocument(scope.Session(), location);
   return LoadClassified(location);
+}
+
+// The credentials set on the client hold for the host of the location the load starts
+// from, and win over those in the location.
+void WsdlClient::GiveCredentials(const std::string& location, LoadSession& session) const {
+  if (!credentials_) return;
+  const ClassifiedLocation classified = Classify(location);
+  if (classified.kind != LocationKind::Http && classified.kind != LocationKind::Https) return;
+  const HttpLocation http = SplitHttpLocation(location, classified);
+  session.credentials.push_back(HostCredentials{http.host, http.port, credentials_->first, credentials_->second});
 }
 
 bool WsdlClient::LoadReferencedDocument(const std::string& location, const std::string& baseLocation) {
@@ -240,8 +256,7 @@ bool WsdlClient::ReadFrom(const std::string& location, const ClassifiedLocation&
     return ReadDocument(std::move(*bytes), /*keepModelOnFailure=*/false);
   }
   if (classified.kind == LocationKind::File) return LoadFile(FileNameOf(location, classified));
-  const HttpLocation http = SplitHttpLocation(location, classified);
-  return LoadHttp(http.host, RequestTarget(ProxySwitchedOn(), location, http.path), http.port);
+  return LoadHttp(location);
 }
 
 bool WsdlClient::LoadFile(const std::string& fileName) {
@@ -259,32 +274,30 @@ bool WsdlClient::LoadFile(const std::string& fileName) {
   return false;
 }
 
-// One GET exchange with the proxy settings read anew. Only an answer with status 200 is
-// read, and the model is replaced only then; a body that fails to read keeps the model
-// built so far. The HTTP client lives until the body has been read.
-bool WsdlClient::LoadHttp(const std::string& host, const std::string& target, std::int32_t port) {
-  // The host goes into the Host line as it is: anything but a host name is refused
-  // before a lookup or a connection.
-  if (!IsValidHostName(host)) {
+// One fetch with the proxy settings read anew, redirects followed. Only an answer with
+// status 200 is read, and the model is replaced only then; a body that fails to read
+// keeps the model built so far. A redirected document's references resolve against the
+// location it was found at.
+bool WsdlClient::LoadHttp(const std::string& location) {
+  HttpFetchSettings settings = fetch_;
+  settings.userAgent = userAgent_;
+  settings.extraHeaders = extraHeaders_;
+  settings.timeoutMs = timeout_;
+  settings.limits = limits_;
+  static const std::vector<HostCredentials> kNone;
+  HttpFetchResult fetched =
+      FetchHttpDocument(location, settings, session_ != nullptr ? session_->credentials : kNone);
+  if (!fetched.fetched) {
     Fail(LoadReport::Reason::Unreadable, documentLocation_);
-    Report().detail = InvalidHostText();
+    Report().detail = std::move(fetched.failure);
+    Report().credentialsAsked = fetched.credentialsAsked;
     return false;
   }
-  const HttpRequestPlan plan = ComposeRequest(host, port, target, ReadProxySettings(), userAgent_, extraHeaders_);
-  HttpClient http(plan.connectPort, timeout_);
-  http.SetMaxBodyBytes(limits_.maxDocumentBytes);
-  http.SetMaxRunTime(limits_.maxFetchTime);
-  if (!http.Get(plan.connectPort, "GET", plan.connectHost, plan.path, plan.query, plan.headers, "")) {
-    Fail(LoadReport::Reason::Unreadable, documentLocation_);
-    Report().detail = FetchFailureText(http.LastError(), limits_);
-    return false;
+  if (fetched.redirects > 0) {
+    documentLocation_ = fetched.finalLocation;
+    baseLocation_ = kx::BaseLocation(fetched.finalLocation);
   }
-  if (http.StatusCode() != 200) {
-    Fail(LoadReport::Reason::Unreadable, documentLocation_);
-    Report().detail = StatusFailureText(http.StatusText());
-    return false;
-  }
-  return ReadDocument(http.Body(), /*keepModelOnFailure=*/true);
+  return ReadDocument(std::move(fetched.body), /*keepModelOnFailure=*/true);
 }
 
 // Replaces the model with a new one and reads the document into it. A syntax error, a

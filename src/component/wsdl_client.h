@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -15,6 +16,7 @@
 #include "component/soap_address.h"
 #include "retrieval/catalog.h"
 #include "retrieval/fetch_limits.h"
+#include "retrieval/http_fetch.h"
 #include "xml/qualified_name.h"
 
 namespace kx::codegen {
@@ -48,6 +50,7 @@ struct LoadReport {
   std::u16string code;
   std::u16string message;
   std::string detail;  // Unreadable and NotAllowed: why there was no document, when known
+  bool credentialsAsked = false;  // Unreadable: the server asked for credentials
 };
 
 // One document being read, with the documents that led to it.
@@ -89,7 +92,8 @@ class WsdlClient {
   // Loads a document referenced from another one; called on a fresh client.
   bool LoadReferencedDocument(const std::string& location, const std::string& baseLocation);
   bool LoadFile(const std::string& fileName);
-  bool LoadHttp(const std::string& host, const std::string& target, std::int32_t port);
+  // Fetches an http:// or https:// location (redirects followed) and reads it.
+  bool LoadHttp(const std::string& location);
   // Reads a document held in memory as if it had been read from the local location.
   bool LoadBytes(const std::string& location, const std::string& bytes);
 
@@ -128,6 +132,25 @@ class WsdlClient {
   // The longest one fetch over HTTP may take as a whole (Timeout bounds each wait).
   std::chrono::milliseconds MaxFetchTime() const { return limits_.maxFetchTime; }
   void SetMaxFetchTime(std::chrono::milliseconds limit) { limits_.maxFetchTime = limit; }
+
+  // TLS: one more trust anchor file (PEM) besides the platform's store, and whether the
+  // server's certificate is checked at all.
+  const std::string& ExtraTrustAnchorFile() const { return fetch_.extraAnchorFile; }
+  void SetExtraTrustAnchorFile(std::string file) { fetch_.extraAnchorFile = std::move(file); }
+  bool VerifyPeer() const { return fetch_.verifyPeer; }
+  void SetVerifyPeer(bool verify) { fetch_.verifyPeer = verify; }
+  // The proxy of every fetch: the settings store and the environment (the default), one
+  // given as a URL, or none.
+  void SetProxyMode(ProxyMode mode, std::string url = {}) {
+    fetch_.proxyMode = mode;
+    fetch_.proxyUrl = std::move(url);
+  }
+  ProxyMode ProxyModeSetting() const { return fetch_.proxyMode; }
+  // A user name and password for the host of the location the next loads start from;
+  // they win over credentials in that location.
+  void SetCredentials(std::optional<std::pair<std::string, std::string>> userAndPassword) {
+    credentials_ = std::move(userAndPassword);
+  }
 
   // Service and port selection.
   bool SelectServicePort(const std::u16string& serviceName, const std::u16string& portName);
@@ -191,6 +214,7 @@ class WsdlClient {
   class SessionScope;
 
   bool LoadClassified(const std::string& location);
+  void GiveCredentials(const std::string& location, LoadSession& session) const;
   bool LoadResolved(const std::string& address, const CatalogResolution& resolution);
   bool ReadFrom(const std::string& location, const ClassifiedLocation& classified);
   void RecordResolution(const std::string& address, const CatalogResolution& resolution);
@@ -223,6 +247,10 @@ class WsdlClient {
   std::string extraHeaders_;
   std::int32_t timeout_ = kDefaultTimeoutMs;
   FetchLimits limits_;
+  // The TLS and proxy settings of fetches (user agent, headers, time and size limits are
+  // taken from the members above when a fetch starts).
+  HttpFetchSettings fetch_;
+  std::optional<std::pair<std::string, std::string>> credentials_;
   std::u16string selectedService_;
   std::u16string selectedPort_;
   std::u16string addressLocation_;

@@ -36,4 +36,11 @@ ProxyValue ReadProxyValue(const std::string& valueName);
 // byte, or empty when they are only spaces. Leading and trailing spaces are otherwise kept.
 std::string ProxyValueText(std::string_view data);
 
+// ProxyEnvironmentValue()
+//
+// The value of a proxy variable of the environment (http_proxy, no_proxy, ...), empty
+// when unset. On Windows always empty: there the registry is the one source of proxy
+// settings.
+std::string ProxyEnvironmentValue(const char* name);
+
 }  // namespace kx::platform

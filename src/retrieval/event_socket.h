@@ -72,8 +72,6 @@ class EventSocket {
   std::size_t PendingBytes() const;
 
  protected:
-  // Never called by the event loop; kept as the spare event operation.
-  virtual bool OnSpare() { return true; }
   // The event operations: true goes on, false ends the exchange (Run answers true).
   virtual bool OnConnected() { return true; }
   virtual bool OnReadable() { return true; }

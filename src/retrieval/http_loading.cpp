@@ -8,6 +8,7 @@
 #include "platform/proxy_registry.h"
 #include "retrieval/event_socket.h"
 #include "retrieval/http_client.h"
+#include "retrieval/stream_connection.h"
 #include "retrieval/location.h"
 
 namespace kx {
@@ -84,10 +85,36 @@ std::string FetchFailureText(std::int32_t lastError, const FetchLimits& limits) 
     case kErrorOutOfMemory: return OutOfMemoryText();
     case kErrorEventOperationFailed: return "the answer could not be processed";
     case kErrorConnectionRefused: return "connection refused";
+    case kErrorTlsFailed: return "the TLS session failed";
+    case kErrorTunnelRefused: return "the proxy refused the tunnel";
     case 0: return "no answer";
     default: break;
   }
   return "socket error " + std::to_string(lastError);
+}
+
+std::string TlsFailureText(platform::TlsFailure failure, const std::string& detail, const std::string& host,
+                           const std::string& extraAnchorFile) {
+  using platform::TlsFailure;
+  std::string text = "TLS: ";
+  switch (failure) {
+    case TlsFailure::Unavailable: text += "TLS is not available"; break;
+    case TlsFailure::AnchorFile:
+      text += "the trust anchor file " + extraAnchorFile + " could not be read or holds no certificate";
+      break;
+    case TlsFailure::UnknownIssuer:
+      text += "the server's certificate is not trusted: unknown issuer (not signed by a trusted authority)";
+      break;
+    case TlsFailure::Expired: text += "the server's certificate has expired"; break;
+    case TlsFailure::NotYetValid: text += "the server's certificate is not valid yet"; break;
+    case TlsFailure::NameMismatch: text += "the server's certificate does not match the host name " + host; break;
+    case TlsFailure::Untrusted: text += "the server's certificate could not be verified"; break;
+    case TlsFailure::Handshake: text += "the handshake with the server failed"; break;
+    case TlsFailure::Protocol: text += "the server's data could not be decrypted"; break;
+    case TlsFailure::None: text += "the session failed"; break;
+  }
+  if (!detail.empty()) text += " (" + detail + ")";
+  return text;
 }
 
 std::string DocumentTooLargeText(std::uint64_t maxDocumentBytes) {

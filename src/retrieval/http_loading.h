@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tls_session.h"
 #include "retrieval/fetch_limits.h"
 
 namespace kx {
@@ -65,6 +66,14 @@ HttpRequestPlan ComposeRequest(const std::string& urlHost, std::int32_t urlPort,
 // Plain words for the last error of a fetch that got no answer, naming the limit that
 // ended it when one did.
 std::string FetchFailureText(std::int32_t lastError, const FetchLimits& limits = FetchLimits{});
+
+// TlsFailureText()
+//
+// Plain words for a TLS session that failed with the server on the host: why the
+// certificate was refused or the handshake failed, with the library's own words after
+// them when it gave any.
+std::string TlsFailureText(platform::TlsFailure failure, const std::string& detail, const std::string& host,
+                           const std::string& extraAnchorFile);
 
 // DocumentTooLargeText()
 //

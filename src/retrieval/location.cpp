@@ -2,6 +2,8 @@
 // they work the same for ANSI and UTF-8 text and never depend on the process locale.
 #include "retrieval/location.h"
 
+#include <vector>
+
 #include "base/ascii.h"
 
 namespace kx {
@@ -28,7 +30,123 @@ std::string_view AfterPrefix(std::string_view location, const ClassifiedLocation
   return location.substr(start);
 }
 
+// Where the authority of a location starts and ends (after "//", up to the path, the query
+// or the fragment); npos when it has no "scheme://".
+struct AuthoritySpan {
+  std::size_t start = std::string_view::npos;
+  std::size_t end = std::string_view::npos;
+};
+
+AuthoritySpan FindAuthority(std::string_view location) {
+  const std::size_t marker = location.find("://");
+  if (marker == std::string_view::npos) return {};
+  const std::size_t start = marker + 3;
+  std::size_t end = location.find_first_of("/?#", start);
+  if (end == std::string_view::npos) end = location.size();
+  return {start, end};
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Removes "." and ".." segments from an absolute path ("/a/./b/../c" → "/a/c").
+std::string RemoveDotSegments(std::string_view path) {
+  std::vector<std::string_view> segments;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(start, end - start);
+    const bool last = end == path.size();
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+      if (last) segments.emplace_back();
+    } else if (segment == ".") {
+      if (last) segments.emplace_back();
+    } else {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string_view segment : segments) out.append("/").append(segment);
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
+
+std::string SplitUserInfo(std::string_view location, UserInfo& info) {
+  info = UserInfo{};
+  const AuthoritySpan authority = FindAuthority(location);
+  if (authority.start == std::string_view::npos) return std::string(location);
+  const std::string_view text = location.substr(authority.start, authority.end - authority.start);
+  const std::size_t at = text.rfind('@');
+  if (at == std::string_view::npos) return std::string(location);
+  const std::string_view userInfo = text.substr(0, at);
+  const std::size_t colon = userInfo.find(':');
+  info.present = true;
+  info.user = DecodePercents(userInfo.substr(0, colon));
+  if (colon != std::string_view::npos) info.password = DecodePercents(userInfo.substr(colon + 1));
+  std::string stripped(location.substr(0, authority.start));
+  stripped.append(location.substr(authority.start + at + 1));
+  return stripped;
+}
+
+std::string DecodePercents(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string LocationScheme(std::string_view location) {
+  const std::size_t colon = location.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme;
+  for (const char c : location.substr(0, colon)) {
+    if (!(IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.')) return {};
+    scheme.push_back(AsciiLower(c));
+  }
+  return IsAsciiLetter(scheme.front()) ? scheme : std::string{};
+}
+
+std::string ResolveRedirect(std::string_view reference, std::string_view current) {
+  if (!LocationScheme(reference).empty()) return std::string(reference);
+  const AuthoritySpan authority = FindAuthority(current);
+  if (authority.start == std::string_view::npos) return std::string(reference);
+  if (reference.starts_with("//")) return std::string(current.substr(0, authority.start - 2)) + std::string(reference);
+  const std::string origin(current.substr(0, authority.end));
+  // The current path without its query and fragment.
+  std::string_view path = current.substr(authority.end);
+  path = path.substr(0, path.find_first_of("?#"));
+  if (path.empty()) path = "/";
+  if (reference.empty()) return std::string(current.substr(0, current.find('#')));
+  if (reference.front() == '?') return origin + std::string(path) + std::string(reference);
+  if (reference.front() == '#') return origin + std::string(path);
+  // The reference's own query and fragment stay as they are; its path is resolved.
+  const std::size_t tail = reference.find_first_of("?#");
+  const std::string_view refPath = reference.substr(0, tail);
+  const std::string_view refTail = tail == std::string_view::npos ? std::string_view{} : reference.substr(tail);
+  std::string merged;
+  if (refPath.starts_with('/')) {
+    merged = std::string(refPath);
+  } else {
+    merged = std::string(path.substr(0, path.rfind('/') + 1));
+    merged += refPath;
+  }
+  return origin + RemoveDotSegments(merged) + std::string(refTail);
+}
 
 std::string BaseLocation(std::string_view location) {
   const std::size_t separator = location.find_last_of("/\\");
@@ -87,6 +205,7 @@ HttpLocation SplitHttpLocation(std::string_view location, const ClassifiedLocati
     result.port = ReadDecimal(hostPart.substr(colon + 1));
   } else {
     result.host = std::string(hostPart);
+    if (classified.kind == LocationKind::Https) result.port = kDefaultHttpsPort;
   }
   return result;
 }

@@ -25,12 +25,18 @@
 #include "retrieval/http_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
+#include "component/http_test_support.h"
 #include "test_bstr.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx {
 namespace {
+
+using test::kTestTimeoutMs;
+using test::ReadFixture;
+using test::ServerOf;
+using test::TargetOf;
 
 constexpr char kAgent[] = "KX Proxy generator for WSDL";
 
@@ -238,32 +244,6 @@ TEST(FetchFailureTextTest, NamesTheLimitThatEndedTheFetch) {
 // Loading over loopback servers.
 // Loading over loopback servers.
 
-// Short enough that a test never waits long, long enough for a loaded test machine.
-constexpr std::int32_t kTestTimeoutMs = 5000;
-
-std::string ReadFixture(const std::string& name) {
-  std::ifstream file(test::DataPath(name), std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The request target of a recorded request: the second word of its first line.
-std::string TargetOf(const std::string& request) {
-  const std::size_t start = request.find(' ');
-  if (start == std::string::npos) return {};
-  const std::size_t end = request.find(' ', start + 1);
-  return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-}
-
-// A server that answers each request target with its script, and 404 to any other.
-std::unique_ptr<test::LoopbackServer> ServerOf(std::map<std::string, test::ServerScript> answers) {
-  return std::make_unique<test::LoopbackServer>([answers](const std::string& request) {
-    const auto answer = answers.find(TargetOf(request));
-    return answer != answers.end() ? answer->second : test::HttpReply("404 Not Found", "");
-  });
-}
-
 std::u16string ServiceNames(const WsdlClient& client) {
   std::u16string names;
   if (client.Model() == nullptr) return u"(no model)";
@@ -351,7 +331,7 @@ TEST_F(HttpLoadingTest, ProxySettingsAreReadAnewForEveryFetch) {
   EXPECT_EQ(TargetOf(server.Request(1)), "/a.wsdl");
 }
 
-TEST_F(HttpLoadingTest, OnlyAStatusOf200IsReadAndRedirectionsAreNotFollowed) {
+TEST_F(HttpLoadingTest, OnlyAStatusOf200IsRead) {
   const std::string document = ReadFixture("http/service.wsdl");
   struct Case {
     const char* description;
@@ -359,8 +339,11 @@ TEST_F(HttpLoadingTest, OnlyAStatusOf200IsReadAndRedirectionsAreNotFollowed) {
     const char* detail;
   };
   const Case cases[] = {
-      {"moved", test::HttpReply("301 Moved Permanently", "", {"Location: /service.wsdl"}), "HTTP status 301"},
-      {"found", test::HttpReply("302 Found", document, {"Location: /service.wsdl"}), "HTTP status 302"},
+      {"moved, but nowhere", test::HttpReply("301 Moved Permanently", "", {}), "HTTP status 301"},
+      {"found, with a field that is no Location", test::HttpReply("302 Found", document, {"Content-Location: /x"}),
+       "HTTP status 302"},
+      {"a status that is no redirect", test::HttpReply("300 Multiple Choices", document, {"Location: /service.wsdl"}),
+       "HTTP status 300"},
       {"missing", test::HttpReply("404 Not Found", document), "HTTP status 404"},
       {"server error", test::HttpReply("500 Internal Server Error", document), "HTTP status 500"},
       {"no content", test::HttpReply("204 No Content", ""), "HTTP status 204"},
@@ -394,11 +377,11 @@ TEST_F(HttpLoadingTest, AFetchWithoutAnAnswerFailsAndKeepsTheModel) {
   EXPECT_EQ(client->LastFailure().location, location);
   EXPECT_EQ(client->LastFailure().detail, "connection refused");
 
-  // A proxy switched on without a host: the address does not convert.
+  // A proxy switched on without a host: nothing is sent.
   settings_.Set("UseProxy", "YES");
   EXPECT_FALSE(client->LoadLocation("http://origin.invalid/a.wsdl"));
   EXPECT_EQ(client->Model(), before);
-  EXPECT_EQ(client->LastFailure().detail, "the host name does not resolve to an address");
+  EXPECT_EQ(client->LastFailure().detail, "the proxy is switched on but the proxy setting \"Host\" is empty");
 }
 
 TEST_F(HttpLoadingTest, ADocumentThatFailsToReadKeepsItsPartialModel) {
@@ -624,8 +607,6 @@ TEST_F(HttpLoadingTest, ALocationWithABadHostIsRefusedBeforeAnythingIsSent) {
       "victim\n",
       "victim\r",
       "vic tim",
-      "user@127.0.0.1",
-      "127.0.0.1@evil",
       "victim%0d%0a",
       "",
       std::string("victim\0", 7),

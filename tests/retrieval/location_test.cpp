@@ -120,7 +120,7 @@ TEST(SplitHttpLocationTest, SplitsHostPortAndPath) {
       {"negative port", "http://h:-5/x", "h", -5, "/x"},
       {"second colon belongs to the port text", "http://h:1:2/x", "h", 1, "/x"},
       {"colon after the first slash is path", "http://h/a:b", "h", 80, "/a:b"},
-      {"https defaults to 80 too", "https://secure/a.wsdl", "secure", 80, "/a.wsdl"},
+      {"https defaults to 443", "https://secure/a.wsdl", "secure", 443, "/a.wsdl"},
       {"https with port", "https://secure:443/", "secure", 443, "/"},
       {"text before the prefix", "xyzhttp://h/a.wsdl", "h", 80, "/a.wsdl"},
       {"empty host", "http:///a", "", 80, "/a"},

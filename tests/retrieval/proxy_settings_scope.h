@@ -2,7 +2,9 @@
 // reads its proxy values from an empty registry of this process alone, which the test
 // fills. Off Windows that registry is a temporary folder named by $KXWSDL_REGISTRY; on
 // Windows the current user's root is redirected to a temporary key, so tests running at
-// the same time never see each other's values. Everything is removed afterwards.
+// the same time never see each other's values. Everything is removed afterwards. The
+// proxy variables of the environment are cleared for the scope too (and set by the test
+// where it wants them), so that a machine's own proxy never reaches a test.
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/proxy_registry.h"
 
@@ -36,8 +40,29 @@ class ProxySettingsScope {
     unique_ = std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++);
     Open();
     CreateKey();
+    for (const char* name : kProxyVariables) {
+      if (const char* value = std::getenv(name)) savedVariables_.emplace_back(name, value);
+      SetEnvironment(name, nullptr);
+    }
   }
-  ~ProxySettingsScope() { Close(); }
+  ~ProxySettingsScope() {
+    for (const char* name : kProxyVariables) SetEnvironment(name, nullptr);
+    for (const auto& [name, value] : savedVariables_) SetEnvironment(name.c_str(), value.c_str());
+    Close();
+  }
+
+  // Sets (or, with null, removes) a variable of this process's environment.
+  static void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+#endif
+  }
   ProxySettingsScope(const ProxySettingsScope&) = delete;
   ProxySettingsScope& operator=(const ProxySettingsScope&) = delete;
 
@@ -152,6 +177,9 @@ class ProxySettingsScope {
   std::filesystem::path root_;
   std::optional<std::string> previous_;
 #endif
+  static constexpr const char* kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+                                                    "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
+  std::vector<std::pair<std::string, std::string>> savedVariables_;
   std::string unique_;
   bool ready_ = false;
 };

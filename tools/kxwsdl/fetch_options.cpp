@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <limits>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -23,6 +25,15 @@ void AddFetchOptions(CLI::App& command, FetchOptions& fetch) {
       .add_option("--max-time", fetch.maxTimeSeconds,
                   "The time limit of a whole fetch over HTTP, in seconds (default: 300)")
       ->check(CLI::Range(std::int64_t{1}, kMaxFetchTimeSeconds));
+  command.add_option("--cacert", fetch.caFile, "One more trusted certificate authority for https:// (a PEM file)")
+      ->check(CLI::ExistingFile);
+  command.add_flag("--insecure", fetch.insecure, "Accept any server certificate for https:// (unsafe)");
+  command.add_option("--user", fetch.user,
+                     "USER[:PASSWORD]: Basic credentials for the host of LOCATION (sent to no other host)");
+  CLI::Option* proxy =
+      command.add_option("--proxy", fetch.proxy, "Fetch through this HTTP proxy: [http://][USER:PASSWORD@]HOST[:PORT]");
+  command.add_flag("--no-proxy", fetch.noProxy, "Fetch directly, whatever the settings and the environment say")
+      ->excludes(proxy);
 }
 
 std::string ExtraHeadersText(const std::vector<std::string>& headers) {
@@ -37,6 +48,18 @@ void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client) {
   if (fetch.timeoutMs) client.SetTimeout(*fetch.timeoutMs);
   if (fetch.maxSizeBytes) client.SetMaxDocumentSize(static_cast<std::uint64_t>(*fetch.maxSizeBytes));
   if (fetch.maxTimeSeconds) client.SetMaxFetchTime(std::chrono::seconds(*fetch.maxTimeSeconds));
+  if (fetch.caFile) client.SetExtraTrustAnchorFile(*fetch.caFile);
+  if (fetch.insecure) {
+    client.SetVerifyPeer(false);
+    std::cerr << kInsecureWarning << "\n";
+  }
+  if (fetch.user) {
+    const std::size_t colon = fetch.user->find(':');
+    client.SetCredentials(std::pair(fetch.user->substr(0, colon),
+                                    colon == std::string::npos ? std::string{} : fetch.user->substr(colon + 1)));
+  }
+  if (fetch.noProxy) client.SetProxyMode(ProxyMode::Off);
+  if (fetch.proxy) client.SetProxyMode(ProxyMode::Explicit, *fetch.proxy);
 }
 
 }  // namespace kx::cli

@@ -25,6 +25,11 @@ struct FetchOptions {
   // Signed, so that a negative number is refused rather than wrapped.
   std::optional<std::int64_t> maxSizeBytes;
   std::optional<std::int64_t> maxTimeSeconds;
+  std::optional<std::string> caFile;
+  bool insecure = false;
+  std::optional<std::string> user;  // USER[:PASSWORD]
+  std::optional<std::string> proxy;
+  bool noProxy = false;
 };
 
 // The largest --max-time, in seconds: a century, well inside the milliseconds the client
@@ -33,8 +38,9 @@ inline constexpr std::int64_t kMaxFetchTimeSeconds = 100ll * 366 * 24 * 60 * 60;
 
 // AddFetchOptions()
 //
-// Adds --user-agent TEXT, --header LINE (repeatable), --timeout MS, --max-size BYTES and
-// --max-time SECONDS to the command.
+// Adds --user-agent TEXT, --header LINE (repeatable), --timeout MS, --max-size BYTES,
+// --max-time SECONDS, --cacert FILE, --insecure, --user USER[:PASSWORD], --proxy URL and
+// --no-proxy to the command.
 void AddFetchOptions(CLI::App& command, FetchOptions& fetch);
 
 // ExtraHeadersText()
@@ -45,6 +51,11 @@ std::string ExtraHeadersText(const std::vector<std::string>& headers);
 // ApplyFetchOptions()
 //
 // Gives the client the settings that were named; the others keep the client's own.
+// --insecure is warned about on standard error.
 void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client);
+
+// The warning --insecure prints.
+inline constexpr char kInsecureWarning[] =
+    "warning: --insecure: servers' certificates are not checked; anyone on the way can pose as the server";
 
 }  // namespace kx::cli

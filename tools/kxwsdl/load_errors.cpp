@@ -15,7 +15,10 @@ std::string Describe(const LoadReport& report) {
   switch (report.reason) {
     case LoadReport::Reason::UnknownForm: return location + ": not an http://, https:// or file:// location";
     case LoadReport::Reason::Unreadable:
-      return location + ": cannot be read" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
+      return location + ": cannot be read" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")") +
+             (report.credentialsAsked
+                  ? "; give them in the location (https://USER:PASSWORD@host/...) or with --user USER[:PASSWORD]"
+                  : "");
     case LoadReport::Reason::NotAllowed:
       return location + ": reference refused" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
     case LoadReport::Reason::SyntaxError:

@@ -55,4 +55,9 @@ ProxyValue ReadProxyValue(const std::string& valueName) {
   return value;
 }
 
+std::string ProxyEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string{} : std::string(value);
+}
+
 }  // namespace kx::platform

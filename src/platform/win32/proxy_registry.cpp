@@ -28,4 +28,6 @@ ProxyValue ReadProxyValue(const std::string& valueName) {
   return value;
 }
 
+std::string ProxyEnvironmentValue(const char*) { return {}; }
+
 }  // namespace kx::platform
