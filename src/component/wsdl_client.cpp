@@ -285,8 +285,7 @@ bool WsdlClient::LoadHttp(const std::string& location) {
   settings.timeoutMs = timeout_;
   settings.limits = limits_;
   static const std::vector<HostCredentials> kNone;
-  HttpFetchResult fetched =
-      FetchHttpDocument(location, settings, session_ != nullptr ? session_->credentials : kNone);
+  HttpFetchResult fetched = FetchHttpDocument(location, settings, session_ != nullptr ? session_->credentials : kNone);
   if (!fetched.fetched) {
     Fail(LoadReport::Reason::Unreadable, documentLocation_);
     Report().detail = std::move(fetched.failure);

@@ -49,7 +49,7 @@ struct LoadReport {
   std::uint32_t line = 0;
   std::u16string code;
   std::u16string message;
-  std::string detail;  // Unreadable and NotAllowed: why there was no document, when known
+  std::string detail;             // Unreadable and NotAllowed: why there was no document, when known
   bool credentialsAsked = false;  // Unreadable: the server asked for credentials
 };
 

@@ -32,15 +32,15 @@ struct TlsSettings {
 // Why a session failed; the words for each are the retrieval layer's.
 enum class TlsFailure {
   None,
-  Unavailable,   // the TLS library could not be set up
-  AnchorFile,    // the extra trust anchor file could not be read or holds no certificate
-  UnknownIssuer, // the chain does not reach a trusted authority (self-signed included)
-  Expired,       // a certificate of the chain has expired
-  NotYetValid,   // a certificate of the chain is not valid yet
-  NameMismatch,  // the certificate does not name the host
-  Untrusted,     // any other verification failure (revoked, bad signature, bad usage)
-  Handshake,     // the handshake itself failed: an alert, not TLS, no common protocol
-  Protocol,      // a record after the handshake could not be decrypted or was malformed
+  Unavailable,    // the TLS library could not be set up
+  AnchorFile,     // the extra trust anchor file could not be read or holds no certificate
+  UnknownIssuer,  // the chain does not reach a trusted authority (self-signed included)
+  Expired,        // a certificate of the chain has expired
+  NotYetValid,    // a certificate of the chain is not valid yet
+  NameMismatch,   // the certificate does not name the host
+  Untrusted,      // any other verification failure (revoked, bad signature, bad usage)
+  Handshake,      // the handshake itself failed: an alert, not TLS, no common protocol
+  Protocol,       // a record after the handshake could not be decrypted or was malformed
 };
 
 class TlsSession {

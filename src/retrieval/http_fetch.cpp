@@ -76,7 +76,8 @@ ExchangeOutcome Exchange(HttpClient& http, const std::string& location, const Cl
                          const HttpLocation& target, const ProxyRoute& proxy, const HttpFetchSettings& settings,
                          const HostCredentials* credentials, bool firstHost) {
   std::string extra = firstHost ? settings.extraHeaders : HeadersForOtherHost(settings.extraHeaders);
-  if (credentials != nullptr) extra += BasicCredentialsLine("Authorization: ", credentials->user, credentials->password);
+  if (credentials != nullptr)
+    extra += BasicCredentialsLine("Authorization: ", credentials->user, credentials->password);
   ProxySettings proxySettings;
   if (proxy.use) {
     proxySettings = ProxySettings{true, proxy.host, std::to_string(proxy.port), proxy.userName, proxy.password};

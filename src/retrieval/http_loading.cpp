@@ -8,8 +8,8 @@
 #include "platform/proxy_registry.h"
 #include "retrieval/event_socket.h"
 #include "retrieval/http_client.h"
-#include "retrieval/stream_connection.h"
 #include "retrieval/location.h"
+#include "retrieval/stream_connection.h"
 
 namespace kx {
 namespace {

@@ -69,8 +69,8 @@ class StreamConnection final : public EventSocket {
   StreamSpeaker* speaker_ = nullptr;
   const platform::TlsSettings* tlsAtStart_ = nullptr;
   std::unique_ptr<platform::TlsSession> tls_;
-  bool opened_ = false;  // the speaker was told that the stream takes bytes
-  bool started_ = false; // the first write event of the connection was seen
+  bool opened_ = false;   // the speaker was told that the stream takes bytes
+  bool started_ = false;  // the first write event of the connection was seen
   std::unique_ptr<char[]> chunk_;
   std::string plain_;
   platform::TlsFailure tlsFailure_ = platform::TlsFailure::None;

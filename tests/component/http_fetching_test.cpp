@@ -86,8 +86,8 @@ TEST_F(HttpFetchingTest, ChainsOfRedirectsAreFollowedUpToTheLimit) {
   EXPECT_EQ(server->Connections(), 12u);
   EXPECT_EQ(client->LastFailure().location, server->Url("/loop"));
   EXPECT_EQ(client->LastFailure().detail, "after 5 redirects, at " + server->Url("/loop") +
-                                             ": more than 5 redirects: redirect 6 (HTTP status 302) from " +
-                                             server->Url("/loop") + " to " + server->Url("/loop") + " not followed");
+                                              ": more than 5 redirects: redirect 6 (HTTP status 302) from " +
+                                              server->Url("/loop") + " to " + server->Url("/loop") + " not followed");
 }
 
 TEST_F(HttpFetchingTest, ARedirectToAnotherSchemeIsRefusedNamingTheHop) {
@@ -97,8 +97,8 @@ TEST_F(HttpFetchingTest, ARedirectToAnotherSchemeIsRefusedNamingTheHop) {
   auto client = Client();
   EXPECT_FALSE(client->LoadLocation(server->Url("/a")));
   EXPECT_EQ(client->LastFailure().detail, "redirect 1 (HTTP status 301) from " + server->Url("/a") +
-                                             " to ftp://files.example/a.wsdl refused: not an http:// or https:// "
-                                             "location");
+                                              " to ftp://files.example/a.wsdl refused: not an http:// or https:// "
+                                              "location");
   EXPECT_FALSE(client->LoadLocation(server->Url("/b")));
   EXPECT_NE(client->LastFailure().detail.find("to file:///etc/passwd refused"), std::string::npos);
   EXPECT_EQ(server->Connections(), 2u);
@@ -137,9 +137,8 @@ TEST_F(HttpFetchingTest, CredentialsAreNeverSentToAnotherHost) {
   // The credentials given to the client win over those of the location.
   EXPECT_NE(first->Request(0).find("Authorization: Basic " + EncodeBase64("given:pw") + "\r\n"), std::string::npos);
   EXPECT_NE(first->Request(0).find("Authorization: Bearer secret\r\n"), std::string::npos);
-  EXPECT_EQ(other->Request(0),
-            "GET /b.wsdl HTTP/1.0\r\nHost: localhost:" + std::to_string(other->Port()) + "\r\n" + kAgentLine +
-                "X-Trace: 7\r\n\r\n");
+  EXPECT_EQ(other->Request(0), "GET /b.wsdl HTTP/1.0\r\nHost: localhost:" + std::to_string(other->Port()) + "\r\n" +
+                                   kAgentLine + "X-Trace: 7\r\n\r\n");
 }
 
 TEST_F(HttpFetchingTest, AnAnswerAskingForCredentialsSaysSo) {
@@ -194,12 +193,11 @@ TEST_F(HttpFetchingTest, HttpsThroughTheStoredProxyAsksForATunnel) {
   settings_.Set("PassWord", "open sesame");
   auto client = Client();
   EXPECT_FALSE(client->LoadLocation("https://user:pw@origin.invalid:8443/a.wsdl"));
-  EXPECT_EQ(proxy.Request(),
-            std::string("CONNECT origin.invalid:8443 HTTP/1.0\r\nHost: origin.invalid:8443\r\n") + kAgentLine +
-                "Proxy-Authorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
+  EXPECT_EQ(proxy.Request(), std::string("CONNECT origin.invalid:8443 HTTP/1.0\r\nHost: origin.invalid:8443\r\n") +
+                                 kAgentLine + "Proxy-Authorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
   EXPECT_EQ(client->LastFailure().location, "https://origin.invalid:8443/a.wsdl");
   EXPECT_EQ(client->LastFailure().detail, "proxy 127.0.0.1:" + std::to_string(proxy.Port()) +
-                                             " refused the tunnel to origin.invalid:8443 (HTTP status 403)");
+                                              " refused the tunnel to origin.invalid:8443 (HTTP status 403)");
 }
 
 TEST_F(HttpFetchingTest, AFailedConnectionToTheProxyNamesTheProxy) {
@@ -220,9 +218,9 @@ TEST_F(HttpFetchingTest, TheEnvironmentNamesTheProxyUnlessNoProxyExemptsTheHost)
   test::ProxySettingsScope::SetEnvironment("HTTP_PROXY", proxyUrl.c_str());
   auto client = Client();
   ASSERT_TRUE(client->LoadLocation("http://origin.invalid/a.wsdl")) << client->LastFailure().detail;
-  EXPECT_EQ(proxy->Request(0), "GET http://origin.invalid/a.wsdl HTTP/1.0\r\nHost: origin.invalid:" +
-                                   std::to_string(proxy->Port()) + "\r\n" + kAgentLine +
-                                   "Proxy-Authorization:Basic " + EncodeBase64("px:s@cret") + "\r\n\r\n");
+  EXPECT_EQ(proxy->Request(0),
+            "GET http://origin.invalid/a.wsdl HTTP/1.0\r\nHost: origin.invalid:" + std::to_string(proxy->Port()) +
+                "\r\n" + kAgentLine + "Proxy-Authorization:Basic " + EncodeBase64("px:s@cret") + "\r\n\r\n");
 
   // https_proxy for https://: the tunnel is asked of it.
   test::ProxySettingsScope::SetEnvironment("https_proxy", proxyUrl.c_str());

@@ -17,6 +17,7 @@
 
 #include "base/fault.h"
 #include "base/utf8.h"
+#include "component/http_test_support.h"
 #include "component/wsdl_client.h"
 #include "component/zrwsdl_client_obj.h"
 #include "fetch_options.h"
@@ -25,7 +26,6 @@
 #include "retrieval/http_client.h"
 #include "retrieval/loopback_server.h"
 #include "retrieval/proxy_settings_scope.h"
-#include "component/http_test_support.h"
 #include "test_bstr.h"
 #include "test_paths.h"
 #include "wsdl/wsdl_model.h"

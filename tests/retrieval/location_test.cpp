@@ -232,5 +232,61 @@ TEST(EscapeUrlTextTest, EscapesByteByByte) {
   }
 }
 
+TEST(UserInfoTest, SplitsUserAndPasswordOffTheAuthority) {
+  const struct {
+    const char* location;
+    const char* stripped;
+    bool present;
+    const char* user;
+    const char* password;
+  } cases[] = {
+      {"https://u:p@h/a.wsdl", "https://h/a.wsdl", true, "u", "p"},
+      {"http://u@h:81/a", "http://h:81/a", true, "u", ""},
+      {"http://u:@h/", "http://h/", true, "u", ""},
+      {"http://:p@h/", "http://h/", true, "", "p"},
+      {"http://a%3Ab:c%40d%zz@h/x", "http://h/x", true, "a:b", "c@d%zz"},
+      {"http://u:p:q@h/", "http://h/", true, "u", "p:q"},
+      {"http://a@b@h/", "http://h/", true, "a@b", ""},
+      {"http://h/path@x", "http://h/path@x", false, "", ""},
+      {"http://h/?q=a@b", "http://h/?q=a@b", false, "", ""},
+      {"http://h", "http://h", false, "", ""},
+      {"file:///tmp/a@b.wsdl", "file:///tmp/a@b.wsdl", false, "", ""},
+      {"relative@x.wsdl", "relative@x.wsdl", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    UserInfo info;
+    EXPECT_EQ(SplitUserInfo(c.location, info), c.stripped);
+    EXPECT_EQ(info.present, c.present);
+    EXPECT_EQ(info.user, c.user);
+    EXPECT_EQ(info.password, c.password);
+  }
+}
+
+TEST(ResolveRedirectTest, ResolvesTheLocationFieldAgainstTheAnsweringLocation) {
+  const std::string current = "http://h:81/svc/v1/a.wsdl?x=1";
+  const struct {
+    const char* reference;
+    const char* resolved;
+  } cases[] = {
+      {"https://other/b.wsdl", "https://other/b.wsdl"},
+      {"HTTP://other/b", "HTTP://other/b"},
+      {"//other:82/b", "http://other:82/b"},
+      {"/root.wsdl", "http://h:81/root.wsdl"},
+      {"b.wsdl", "http://h:81/svc/v1/b.wsdl"},
+      {"../v2/b.wsdl?y=2", "http://h:81/svc/v2/b.wsdl?y=2"},
+      {"./b/./c/../d", "http://h:81/svc/v1/b/d"},
+      {"../../../../up", "http://h:81/up"},
+      {"?z=3", "http://h:81/svc/v1/a.wsdl?z=3"},
+      {"..", "http://h:81/svc/"},
+      {"ftp://files/x", "ftp://files/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(ResolveRedirect(c.reference, current), c.resolved);
+  }
+  EXPECT_EQ(ResolveRedirect("b", "http://h"), "http://h/b");
+}
+
 }  // namespace
 }  // namespace kx

@@ -177,7 +177,7 @@ class ProxySettingsScope {
   std::filesystem::path root_;
   std::optional<std::string> previous_;
 #endif
-  static constexpr const char* kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+  static constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
                                                     "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
   std::vector<std::pair<std::string, std::string>> savedVariables_;
   std::string unique_;
