@@ -42,7 +42,7 @@ std::string ExtraHeadersText(const std::vector<std::string>& headers) {
   return text;
 }
 
-void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client) {
+void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client, std::ostream* warnings) {
   if (fetch.userAgent) client.SetUserAgent(*fetch.userAgent);
   if (!fetch.headers.empty()) client.SetExtraHeaders(ExtraHeadersText(fetch.headers));
   if (fetch.timeoutMs) client.SetTimeout(*fetch.timeoutMs);
@@ -51,7 +51,7 @@ void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client) {
   if (fetch.caFile) client.SetExtraTrustAnchorFile(*fetch.caFile);
   if (fetch.insecure) {
     client.SetVerifyPeer(false);
-    std::cerr << kInsecureWarning << "\n";
+    if (warnings != nullptr) *warnings << kInsecureWarning << "\n";
   }
   if (fetch.user) {
     const std::size_t colon = fetch.user->find(':');

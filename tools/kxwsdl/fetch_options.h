@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,8 @@ std::string ExtraHeadersText(const std::vector<std::string>& headers);
 // ApplyFetchOptions()
 //
 // Gives the client the settings that were named; the others keep the client's own.
-// --insecure is warned about on standard error.
-void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client);
+// --insecure is warned about on `warnings` when given.
+void ApplyFetchOptions(const FetchOptions& fetch, WsdlClient& client, std::ostream* warnings = nullptr);
 
 // The warning --insecure prints.
 inline constexpr char kInsecureWarning[] =

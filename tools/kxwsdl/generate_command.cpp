@@ -384,7 +384,7 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
-  ApplyFetchOptions(options.fetch, client);
+  ApplyFetchOptions(options.fetch, client, &err);
   CatalogSet catalogs;
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
     err << "kxwsdl: " << *failure << "\n";

@@ -366,7 +366,7 @@ std::string LocationOf(const std::string& argument) {
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
-  ApplyFetchOptions(options.fetch, client);
+  ApplyFetchOptions(options.fetch, client, &err);
   CatalogSet catalogs;
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
     err << "kxwsdl: " << *failure << "\n";
