@@ -29,12 +29,14 @@ for arg in "$@"; do
 done
 
 # Native toolchain and libraries.
+# libssl-dev: the TLS session off Windows; openssl (the command) makes the certificates
+# of the loopback TLS test server.
 packages=(
-  g++ make cmake ninja-build python3 git
+  g++ make cmake ninja-build python3 git libssl-dev openssl
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
 )
-native_commands=(g++ make cmake ninja python3)
+native_commands=(g++ make cmake ninja python3 openssl)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
 # listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests.
 packages+=(
@@ -45,7 +47,7 @@ packages+=(
 
 # Commands that must be found once the packages are in place.
 commands=(
-  g++ clang clang++ make cmake ninja python3 git objdump
+  g++ clang clang++ make cmake ninja python3 git objdump openssl
   x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
   x86_64-w64-mingw32-gcc-posix i686-w64-mingw32-gcc-posix
   x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
@@ -54,11 +56,11 @@ commands=(
 )
 
 if [[ $native_only == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest)
+  packages=(g++ make cmake ninja-build python3 libssl-dev openssl libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
 fi
 if [[ $bench == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest
+  packages=(g++ make cmake ninja-build python3 libssl-dev libcli11-dev nlohmann-json3-dev googletest
             time libxml2-utils valgrind)
   commands=("${native_commands[@]}" xmllint valgrind)
   native_only=1
