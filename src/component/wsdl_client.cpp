@@ -42,6 +42,8 @@ struct LoadSession {
   std::vector<CatalogResolved>* resolutions = nullptr;
   // User names and passwords given so far, each for its host only.
   std::vector<HostCredentials> credentials;
+  // The TLS and proxy settings hold for every document of the load, as the limits do.
+  HttpFetchSettings fetch;
 };
 
 namespace {
@@ -85,6 +87,7 @@ class WsdlClient::ChainLoader final : public ReferenceLoader {
     client.session_ = &session;
     client.source_ = session.source;
     client.limits_ = session.limits;
+    client.fetch_ = session.fetch;
     if (reference.kind == ReferenceKind::SchemaInclude) client.includingNamespace_ = reference.includingNamespace;
     if (session.documents >= kMaxDocumentsPerLoad) {
       client.Fail(LoadReport::Reason::NotAllowed, full);
@@ -110,6 +113,7 @@ class WsdlClient::SessionScope {
     session_.source = client.source_;
     session_.report = &client.lastFailure_;
     session_.limits = client.limits_;
+    session_.fetch = client.fetch_;
     session_.catalogs = &client.catalogs_;
     session_.resolutions = &client.resolutions_;
     client.session_ = &session_;

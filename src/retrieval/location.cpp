@@ -175,6 +175,11 @@ ClassifiedLocation Classify(std::string_view location) {
       {kHttpsPrefix, LocationKind::Https},
       {kFilePrefix, LocationKind::File},
   };
+  // A location that starts with a form is that form: "https://h/?next=http://x" is an
+  // https:// location, never a plain fetch of the location inside it.
+  for (const auto& form : kForms) {
+    if (lowered.starts_with(form.prefix)) return {form.kind, 0};
+  }
   for (const auto& form : kForms) {
     const std::size_t at = lowered.find(form.prefix);
     if (at != std::string::npos) return {form.kind, at};

@@ -32,7 +32,8 @@ std::string BaseLocation(std::string_view location);
 // A reference with a ':' anywhere is taken as it is; otherwise it is appended to the base.
 std::string ResolveReference(std::string_view reference, std::string_view base);
 
-// Looks for "http://", then "https://", then "file://" anywhere, ignoring ASCII case.
+// A location starting with "http://", "https://" or "file://" (ignoring ASCII case) is
+// that form; otherwise looks for "http://", then "https://", then "file://" anywhere.
 ClassifiedLocation Classify(std::string_view location);
 
 // The file name of a file:// location: everything after "file://", in its own case.

@@ -129,7 +129,7 @@ TEST_F(HttpsLoadingTest, TheCommandLineTakesATrustAnchorOrNoVerification) {
 
   const test::CommandRun refused = inspect("good", false, false);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err.rfind(Url("good", "/service.wsdl") +
+  EXPECT_EQ(refused.err.rfind("kxwsdl: " + Url("good", "/service.wsdl") +
                                   ": cannot be read (TLS: the server's certificate is not trusted: unknown issuer",
                               0),
             0u)

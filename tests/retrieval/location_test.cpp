@@ -51,7 +51,7 @@ TEST(ResolveReferenceTest, AppendsUnlessTheReferenceHasAColon) {
   }
 }
 
-TEST(ClassifyTest, FindsTheFirstMatchingFormAnywhereIgnoringCase) {
+TEST(ClassifyTest, TakesTheFormAtTheStartElseTheFirstMatchingFormAnywhereIgnoringCase) {
   struct Case {
     const char* description;
     std::string location;
@@ -67,8 +67,10 @@ TEST(ClassifyTest, FindsTheFirstMatchingFormAnywhereIgnoringCase) {
       {"text before the prefix", "xyzhttp://h/a.wsdl", LocationKind::Http, 3},
       {"non-ASCII bytes before the prefix", "\xC4\xB0http://h", LocationKind::Http, 2},
       {"capital I of file", "FILE://C:/A.WSDL", LocationKind::File, 0},
-      {"http wins over an earlier https", "https://h/http://x", LocationKind::Http, 10},
-      {"https wins over an earlier file", "file://https://h", LocationKind::Https, 7},
+      {"the form at the start wins", "https://h/?next=http://x", LocationKind::Https, 0},
+      {"the form at the start wins over a later one", "file://https://h", LocationKind::File, 0},
+      {"after text, http wins over an earlier https", "xhttps://h/http://x", LocationKind::Http, 11},
+      {"after text, https wins over an earlier file", "xfile://https://h", LocationKind::Https, 8},
       {"no scheme", "C:\\x\\b.xsd", LocationKind::None, 0},
       {"single slash", "http:/h/a.wsdl", LocationKind::None, 0},
       {"ftp", "ftp://h/a.wsdl", LocationKind::None, 0},
