@@ -225,7 +225,8 @@ TEST_F(HttpFetchingTest, TheEnvironmentNamesTheProxyUnlessNoProxyExemptsTheHost)
   // https_proxy for https://: the tunnel is asked of it.
   test::ProxySettingsScope::SetEnvironment("https_proxy", proxyUrl.c_str());
   EXPECT_FALSE(client->LoadLocation("https://origin.invalid/a.wsdl"));
-  EXPECT_EQ(TargetOf(proxy->Request(1)), "origin.invalid:443");
+  EXPECT_EQ(proxy->Request(1), std::string("CONNECT origin.invalid:443 HTTP/1.0\r\nHost: origin.invalid:443\r\n") +
+                                   kAgentLine + "Proxy-Authorization:Basic " + EncodeBase64("px:s@cret") + "\r\n\r\n");
 
   // Exempt hosts go direct.
   test::LoopbackServer direct(HttpReply("200 OK", ReadFixture("http/service.wsdl")));
@@ -237,6 +238,8 @@ TEST_F(HttpFetchingTest, TheEnvironmentNamesTheProxyUnlessNoProxyExemptsTheHost)
     EXPECT_TRUE(client->LoadLocation(local)) << client->LastFailure().detail;
   }
   EXPECT_EQ(direct.Connections(), 4u);
+  EXPECT_EQ(direct.Request(3),
+            "GET /a.wsdl HTTP/1.0\r\nHost: localhost:" + std::to_string(direct.Port()) + "\r\n" + kAgentLine + "\r\n");
   EXPECT_EQ(proxy->Connections(), 2u);
   // A name matches whole labels only: "calhost" does not exempt localhost.
   test::ProxySettingsScope::SetEnvironment("no_proxy", "calhost,example.org");

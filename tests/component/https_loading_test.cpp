@@ -91,9 +91,8 @@ TEST_F(HttpsLoadingTest, ARedirectFromHttpsToPlainHttpIsRefused) {
   const std::string start = Url("good", "/redirect?status=301&to=" + plain);
   auto client = Client();
   EXPECT_FALSE(client->LoadLocation(start));
-  EXPECT_EQ(client->LastFailure().detail,
-            "redirect 1 (HTTP status 301) from " + start + " to " + plain +
-                " refused: it would leave https:// for plain http://");
+  EXPECT_EQ(client->LastFailure().detail, "redirect 1 (HTTP status 301) from " + start + " to " + plain +
+                                              " refused: it would leave https:// for plain http://");
 
   // Upwards, from http:// to https://, is followed.
   const std::string upwards = "http://localhost:" + std::to_string(Fixture().Port("http")) +
@@ -106,8 +105,8 @@ TEST_F(HttpsLoadingTest, CredentialsInTheLocationTravelOverTls) {
   auto client = Client();
   EXPECT_FALSE(client->LoadLocation(Url("good", "/auth?user=ann&password=p:w")));
   EXPECT_TRUE(client->LastFailure().credentialsAsked);
-  const std::string withCredentials = "https://ann:p%3Aw@localhost:" + std::to_string(Fixture().Port("good")) +
-                                      "/auth?user=ann&password=p:w";
+  const std::string withCredentials =
+      "https://ann:p%3Aw@localhost:" + std::to_string(Fixture().Port("good")) + "/auth?user=ann&password=p:w";
   EXPECT_TRUE(client->LoadLocation(withCredentials)) << client->LastFailure().detail;
 }
 
