@@ -11,7 +11,7 @@ KX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$KX_ROOT" || exit 1
 KX_BUILD_ROOT="${KX_BUILD_ROOT:-$KX_ROOT/build}"
 SECONDS_EACH="${FUZZ_SECONDS:-600}"
-TARGETS="${FUZZ_TARGETS:-xml_reader_fuzzer generation_fuzzer references_fuzzer}"
+TARGETS="${FUZZ_TARGETS:-xml_reader_fuzzer generation_fuzzer references_fuzzer http_response_fuzzer}"
 WORK="$KX_BUILD_ROOT/fuzz"
 CRASHES="$WORK/crashes"
 CORPUS_DIR="$KX_ROOT/../shared/corpus"
@@ -24,6 +24,7 @@ seeds_of() {
     xml_reader_fuzzer) echo "$KX_ROOT/fuzz/seeds" ;;
     generation_fuzzer) echo "$KX_ROOT/fuzz/generation_seeds" ;;
     references_fuzzer) echo "$KX_ROOT/fuzz/reference_seeds" ;;
+    http_response_fuzzer) echo "$KX_ROOT/fuzz/http_response_seeds" ;;
   esac
 }
 
