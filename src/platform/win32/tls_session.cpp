@@ -62,10 +62,10 @@ bool StartsLikeRecord(std::string_view bytes) {
 // The host name as the wide text Schannel and the SSL policy take; false for a name that
 // is not UTF-8 or holds a NUL (which would cut the name the certificate is checked
 // against).
-bool WideHostName(const std::string& name, std::wstring& wide) {
+bool WideHostName(std::string_view name, std::wstring& wide) {
   wide.clear();
   if (name.empty()) return true;
-  if (name.find('\0') != std::string::npos) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
   const int length = static_cast<int>(name.size());
   const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
   if (units <= 0) return false;
@@ -80,6 +80,19 @@ bool WideHostName(const std::string& name, std::wstring& wide) {
 bool EmptyRecordMeansClose() {
   static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
   return wine;
+}
+
+// "[::1]" as a host is the address ::1.
+std::string_view WithoutBrackets(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+  return host;
+}
+
+// An IPv6 address (it has colons, no name has) or a dotted IPv4 address (digits and dots
+// only: no top-level domain is all digits).
+bool IsAddressLiteral(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return true;
+  return !host.empty() && host.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
 std::string StatusText(SECURITY_STATUS status) { return DescribeStatus(static_cast<std::int32_t>(status)); }
@@ -153,9 +166,13 @@ class SchannelTlsSession final : public TlsSession {
       std::string error;
       if (!anchors_->Load(settings_.extraAnchorFile, error)) return Fail(TlsFailure::AnchorFile, error);
     }
-    if (!WideHostName(settings_.hostName, hostName_)) {
+    const std::string_view checkedName = WithoutBrackets(settings_.hostName);
+    if (!WideHostName(checkedName, hostName_)) {
       return Fail(TlsFailure::Handshake, "the host name is not valid text: " + settings_.hostName);
     }
+    // An address is checked against the certificate but never sent as the server name,
+    // which names hosts only.
+    if (!IsAddressLiteral(checkedName)) serverName_ = hostName_;
     if (!AcquireCredentials()) return false;
     stage_ = Stage::Handshake;
     SECURITY_STATUS status = Initialize(nullptr);
@@ -185,7 +202,7 @@ class SchannelTlsSession final : public TlsSession {
     SecBufferDesc output{SECBUFFER_VERSION, 1, &token};
     ULONG attributes = 0;
     const SECURITY_STATUS status = InitializeSecurityContextW(
-        &credentials_, haveContext_ ? &context_ : nullptr, hostName_.empty() ? nullptr : hostName_.data(),
+        &credentials_, haveContext_ ? &context_ : nullptr, serverName_.empty() ? nullptr : serverName_.data(),
         kContextRequest, 0, 0, input, 0, &context_, &output, &attributes, nullptr);
     const UniqueContextBuffer owned(token.pvBuffer);
     if (!haveContext_ && status >= 0) haveContext_ = true;
@@ -308,7 +325,10 @@ class SchannelTlsSession final : public TlsSession {
   }
 
   const TlsSettings settings_;
+  // The name the certificate must carry, and the one sent to the server (none for an
+  // address).
   std::wstring hostName_;
+  std::wstring serverName_;
   std::unique_ptr<TlsTrustAnchors> anchors_;
   Stage stage_ = Stage::Created;
   CredHandle credentials_{};
