@@ -29,12 +29,13 @@ for arg in "$@"; do
 done
 
 # Native toolchain and libraries.
+# openssl (the command) makes the certificates of the loopback TLS test server.
 packages=(
-  g++ make cmake ninja-build python3 git
+  g++ make cmake ninja-build python3 git openssl
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
 )
-native_commands=(g++ make cmake ninja python3)
+native_commands=(g++ make cmake ninja python3 openssl)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
 # listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests. Wine's
 # TLS (Schannel) works through the host's GnuTLS, of each bitness; it is only a
@@ -48,7 +49,7 @@ packages+=(
 
 # Commands that must be found once the packages are in place.
 commands=(
-  g++ clang clang++ make cmake ninja python3 git objdump
+  g++ clang clang++ make cmake ninja python3 git objdump openssl
   x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
   x86_64-w64-mingw32-gcc-posix i686-w64-mingw32-gcc-posix
   x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
@@ -57,7 +58,7 @@ commands=(
 )
 
 if [[ $native_only == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest)
+  packages=(g++ make cmake ninja-build python3 openssl libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
 fi
 if [[ $bench == 1 ]]; then
