@@ -272,6 +272,7 @@ class SchannelTlsSession final : public TlsSession {
   // handshake with the bytes after it, the peer's close notification ends the session.
   bool DecryptRecords(std::string& plain) {
     while (stage_ == Stage::Open && !peerClosed_ && !incoming_.empty()) {
+      if (!StartsLikeRecord(incoming_)) return Fail(TlsFailure::Protocol, "the peer sent something other than TLS");
       SecBuffer buffers[4] = {{static_cast<ULONG>(incoming_.size()), SECBUFFER_DATA, incoming_.data()},
                               {0, SECBUFFER_EMPTY, nullptr},
                               {0, SECBUFFER_EMPTY, nullptr},
