@@ -175,7 +175,7 @@ class SchannelTlsSession final : public TlsSession {
     if (!IsAddressLiteral(checkedName)) serverName_ = hostName_;
     if (!AcquireCredentials()) return false;
     stage_ = Stage::Handshake;
-    SECURITY_STATUS status = Initialize(nullptr);
+    const SECURITY_STATUS status = Initialize(nullptr);
     if (status != SEC_I_CONTINUE_NEEDED) return Fail(TlsFailure::Handshake, StatusText(status));
     return true;
   }
