@@ -29,9 +29,10 @@ for arg in "$@"; do
 done
 
 # Native toolchain and libraries.
-# openssl (the command) makes the certificates of the loopback TLS test server.
+# libssl-dev: the TLS session off Windows; openssl (the command) makes the certificates
+# of the loopback TLS test server.
 packages=(
-  g++ make cmake ninja-build python3 git openssl
+  g++ make cmake ninja-build python3 git libssl-dev openssl
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
 )
@@ -58,11 +59,11 @@ commands=(
 )
 
 if [[ $native_only == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 openssl libcli11-dev nlohmann-json3-dev googletest)
+  packages=(g++ make cmake ninja-build python3 libssl-dev openssl libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
 fi
 if [[ $bench == 1 ]]; then
-  packages=(g++ make cmake ninja-build python3 libcli11-dev nlohmann-json3-dev googletest
+  packages=(g++ make cmake ninja-build python3 libssl-dev libcli11-dev nlohmann-json3-dev googletest
             time libxml2-utils valgrind)
   commands=("${native_commands[@]}" xmllint valgrind)
   native_only=1

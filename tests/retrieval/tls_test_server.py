@@ -171,14 +171,17 @@ class Listener(http.server.ThreadingHTTPServer):
     def finish_request(self, request, client_address):
         request.settimeout(CONNECTION_TIMEOUT_SECONDS)
         if self.context is None:
-            if self.refuse_tls(request):
-                return
-        else:
-            try:
-                request = self.context.wrap_socket(request, server_side=True)
-            except (ssl.SSLError, OSError):
-                return
-        super().finish_request(request, client_address)
+            if not self.refuse_tls(request):
+                super().finish_request(request, client_address)
+            return
+        try:
+            connection = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return
+        try:
+            super().finish_request(connection, client_address)
+        finally:
+            self.close_tls(connection)
 
     @staticmethod
     def refuse_tls(request):
@@ -196,14 +199,15 @@ class Listener(http.server.ThreadingHTTPServer):
             return True
         return False
 
-    def shutdown_request(self, request):
-        # Close notify first on TLS connections, so the client sees an orderly end.
-        if isinstance(request, ssl.SSLSocket):
-            try:
-                request.unwrap()
-            except (ssl.SSLError, OSError, ValueError):
-                pass
-        super().shutdown_request(request)
+    @staticmethod
+    def close_tls(connection):
+        # The close notification first, so the client sees an orderly end of the session
+        # (wrapping took the socket over: the server's own shutdown no longer reaches it).
+        try:
+            connection.unwrap()
+        except (ssl.SSLError, OSError, ValueError):
+            pass
+        connection.close()
 
 
 def server_context(directory, name):
