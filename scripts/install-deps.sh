@@ -38,11 +38,14 @@ packages=(
 )
 native_commands=(g++ make cmake ninja python3 openssl)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
-# listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests.
+# listed so that a partial install is noticed. wine32:i386 runs the 32-bit tests. Wine's
+# TLS (Schannel) works through the host's GnuTLS, of each bitness; it is only a
+# recommendation of the Wine packages, so it is named here.
 packages+=(
   mingw-w64 mingw-w64-tools
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 libwine-dev
+  libgnutls30 libgnutls30:i386
 )
 
 # Commands that must be found once the packages are in place.
