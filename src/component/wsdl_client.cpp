@@ -270,6 +270,7 @@ bool WsdlClient::LoadFile(const std::string& fileName) {
     return ReadDocumentFrom(file.bytes.View(), nullptr, /*keepModelOnFailure=*/false);
   }
   Fail(LoadReport::Reason::Unreadable, documentLocation_);
+  Report().detail = std::move(file.reason);
   if (file.status == platform::FileReadStatus::TooLarge) {
     Report().detail = DocumentTooLargeText(limits_.maxDocumentBytes);
   } else if (file.status == platform::FileReadStatus::OutOfMemory) {

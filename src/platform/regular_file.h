@@ -22,6 +22,10 @@ enum class FileReadStatus {
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::Unreadable;
   ByteBuffer bytes;
+  // Why an unreadable file could not be read, in the system's usual words ("No such file
+  // or directory", "Is a directory", "Permission denied"), the same on every machine
+  // whatever its language; empty when read.
+  std::string reason;
 };
 
 // ReadRegularFile()

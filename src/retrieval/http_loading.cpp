@@ -28,6 +28,32 @@ std::string DurationText(std::chrono::milliseconds duration) {
   return std::to_string(count) + (count == 1 ? " millisecond" : " milliseconds");
 }
 
+// The most of a peer's status code text a message repeats: a status code has three
+// digits, and a peer may send anything there.
+constexpr std::size_t kMaxStatusTextShown = 32;
+
+// Words for the network errors a fetch meets; the socket layer numbers them the Windows
+// way on every platform.
+std::string NetworkErrorText(std::int32_t error) {
+  switch (error) {
+    case 10013: return "permission denied by the system";
+    case 10050: return "the network is down";
+    case 10051: return "the network is unreachable";
+    case 10052: return "the network dropped the connection";
+    case 10053: return "the connection was aborted";
+    case platform::kSocketConnectionReset: return "the connection was reset by the peer";
+    case 10055: return "the system has no buffer space left";
+    case 10058: return "the connection was shut down";
+    case platform::kSocketTimedOut: return "the connection timed out";
+    case 10064: return "the host is down";
+    case 10065: return "the host is unreachable";
+    case platform::kSocketNotInitialised:
+    case platform::kSocketVersionNotSupported: return "the network layer could not be started";
+    default: break;
+  }
+  return "network error " + std::to_string(error);
+}
+
 }  // namespace
 
 bool ProxySwitchedOn() { return Setting("UseProxy") == "YES"; }
@@ -90,7 +116,7 @@ std::string FetchFailureText(std::int32_t lastError, const FetchLimits& limits) 
     case 0: return "no answer";
     default: break;
   }
-  return "socket error " + std::to_string(lastError);
+  return NetworkErrorText(lastError);
 }
 
 std::string TlsFailureText(platform::TlsFailure failure, const std::string& detail, const std::string& host,
@@ -127,6 +153,8 @@ std::string InvalidHostText() { return "invalid host name in location"; }
 
 std::string StatusFailureText(const std::string& statusText) {
   if (statusText.empty()) return "an answer without an HTTP status line";
+  if (statusText.size() > kMaxStatusTextShown)
+    return "HTTP status " + statusText.substr(0, kMaxStatusTextShown) + "...";
   return "HTTP status " + statusText;
 }
 

@@ -234,11 +234,23 @@ TEST(FetchFailureTextTest, NamesTheLimitThatEndedTheFetch) {
       {kErrorOutOfMemory, limits, "not enough memory to hold the document"},
       {kErrorWaitTimeout, limits, "no answer within the time limit"},
       {kErrorConnectionRefused, limits, "connection refused"},
+      {10054, limits, "the connection was reset by the peer"},
+      {10060, limits, "the connection timed out"},
+      {10065, limits, "the host is unreachable"},
+      {10051, limits, "the network is unreachable"},
+      {12345, limits, "network error 12345"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(FetchFailureText(c.error, c.limits), c.text);
   }
+}
+
+TEST(StatusFailureTextTest, RepeatsAPeersStatusCodeOnlyUpToItsLimit) {
+  EXPECT_EQ(StatusFailureText("404"), "HTTP status 404");
+  EXPECT_EQ(StatusFailureText(std::string(32, '9')), "HTTP status " + std::string(32, '9'));
+  EXPECT_EQ(StatusFailureText(std::string(100000, '9')), "HTTP status " + std::string(32, '9') + "...");
+  EXPECT_EQ(StatusFailureText(""), "an answer without an HTTP status line");
 }
 
 // Loading over loopback servers.

@@ -32,10 +32,35 @@ InspectOptions Json(const std::string& path) {
 }
 
 TEST(InspectCommandTest, PlainPathsBecomeFileLocations) {
-  EXPECT_EQ(LocationOf("dir/a.wsdl"), "file://dir/a.wsdl");
+  // A relative path is shown and read as the absolute location it stands for.
+  EXPECT_EQ(LocationOf("dir/a.wsdl"), "file://" + (std::filesystem::current_path() / "dir/a.wsdl").string());
   EXPECT_EQ(LocationOf("/abs/a.wsdl"), "file:///abs/a.wsdl");
   EXPECT_EQ(LocationOf("http://h/a?wsdl"), "http://h/a?wsdl");
   EXPECT_EQ(LocationOf("file:///x.wsdl"), "file:///x.wsdl");
+}
+
+// A file that cannot be read is explained in the system's words, with the location it
+// was read at.
+TEST(InspectCommandTest, AnUnreadableFileIsExplainedWithTheSystemsReason) {
+  const std::filesystem::path folder = test::FreshFolder("unreadable_inputs");
+  std::filesystem::create_directories(folder / "a-folder.wsdl");
+  const struct {
+    std::filesystem::path path;
+    const char* reason;
+  } cases[] = {
+      {folder / "missing.wsdl", "No such file or directory"},
+      {folder / "a-folder.wsdl", "Is a directory"},
+      {folder / "missing-folder" / "x.wsdl", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    InspectOptions options;
+    options.location = c.path.string();
+    const CommandRun run = Inspect(options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kxwsdl: file://" + c.path.string() + ": cannot be read (" + c.reason + ")\n");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(InspectCommandTest, ListsServicesPortsAndTheOperationsOfTheFirstSoap11Port) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -360,7 +362,17 @@ void WriteJson(const Report& report, std::ostream& out) {
 
 std::string LocationOf(const std::string& argument) {
   if (argument.find("://") != std::string::npos) return argument;
-  return "file://" + argument;
+  // Shown in messages and used as the base of relative references: the absolute path
+  // says which file was meant whatever the current folder.
+  // Paths from a root stay as written.
+  if (argument.empty() || argument.front() == '/' || argument.front() == '\\' ||
+      !std::filesystem::path(argument).is_relative()) {
+    return "file://" + argument;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+  if (error) return "file://" + argument;
+  return "file://" + absolute.string();
 }
 
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {

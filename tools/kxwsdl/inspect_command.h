@@ -22,7 +22,8 @@ struct InspectOptions {
   CatalogOptions catalogs;
 };
 
-// A plain path becomes a file:// location; anything naming a scheme is kept.
+// A plain path becomes the file:// location of its absolute path; anything naming a
+// scheme is kept.
 std::string LocationOf(const std::string& argument);
 
 // RunInspect()

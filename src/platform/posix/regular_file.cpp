@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace kx::platform {
 namespace {
@@ -64,20 +65,57 @@ FileReadStatus ReadAll(int fd, std::uint64_t reportedSize, std::uint64_t maxByte
   }
 }
 
+// The usual words for the errors opening or reading a file gives. Our own table rather
+// than strerror: its text follows the process locale.
+std::string ReasonOf(int error) {
+  switch (error) {
+    case ENOENT: return "No such file or directory";
+    case EACCES:
+    case EPERM: return "Permission denied";
+    case EISDIR: return "Is a directory";
+    case ENOTDIR: return "Not a directory";
+    case ELOOP: return "Too many levels of symbolic links";
+    case ENAMETOOLONG: return "File name too long";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case EIO: return "Input/output error";
+    default: break;
+  }
+  return "system error " + std::to_string(error);
+}
+
+std::string NotRegularReason(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return ReasonOf(EISDIR);
+  return "Not a regular file";
+}
+
 }  // namespace
 
 FileReadResult ReadRegularFile(const std::string& fileName, std::uint64_t maxBytes) {
   FileReadResult result;
   const Descriptor file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) return result;
+  if (file.Get() < 0) {
+    result.reason = ReasonOf(errno);
+    return result;
+  }
   struct stat info {};
-  if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return result;
+  if (fstat(file.Get(), &info) != 0) {
+    result.reason = ReasonOf(errno);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_size < 0) {
+    result.reason = NotRegularReason(info);
+    return result;
+  }
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
     result.status = FileReadStatus::TooLarge;
     return result;
   }
   const int flags = fcntl(file.Get(), F_GETFL);
-  if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return result;
+  if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    result.reason = ReasonOf(errno);
+    return result;
+  }
   try {
     result.status = ReadAll(file.Get(), static_cast<std::uint64_t>(info.st_size), maxBytes, result.bytes);
   } catch (const std::bad_alloc&) {
@@ -85,6 +123,7 @@ FileReadResult ReadRegularFile(const std::string& fileName, std::uint64_t maxByt
   } catch (const std::length_error&) {
     result.status = FileReadStatus::OutOfMemory;
   }
+  if (result.status == FileReadStatus::Unreadable) result.reason = ReasonOf(errno);
   if (result.status != FileReadStatus::Read) result.bytes = ByteBuffer();
   return result;
 }
