@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,44 @@ TEST(InspectCommandTest, PlainPathsBecomeFileLocations) {
 
 // A file that cannot be read is explained in the system's words, with the location it
 // was read at.
+// The action without the quotes the binding keeps around it: null when absent, "" when
+// empty, in JSON and in text.
+TEST(InspectCommandTest, TheSoapActionIsShownWithoutItsQuotes) {
+  const std::filesystem::path folder = test::FreshFolder("soap_actions");
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "actions.wsdl").string();
+  std::ofstream(file, std::ios::binary) << R"(<definitions xmlns="http://schemas.xmlsoap.org/wsdl/"
+    xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" xmlns:tns="urn:a" targetNamespace="urn:a">
+  <message name="M"/>
+  <portType name="P">
+    <operation name="Given"><input message="tns:M"/><output message="tns:M"/></operation>
+    <operation name="Empty"><input message="tns:M"/><output message="tns:M"/></operation>
+    <operation name="Absent"><input message="tns:M"/><output message="tns:M"/></operation>
+  </portType>
+  <binding name="B" type="tns:P">
+    <soap:binding style="document" transport="http://schemas.xmlsoap.org/soap/http"/>
+    <operation name="Given"><soap:operation soapAction="urn:a#Given"/></operation>
+    <operation name="Empty"><soap:operation soapAction=""/></operation>
+    <operation name="Absent"><soap:operation/></operation>
+  </binding>
+  <service name="S"><port name="Port" binding="tns:B"><soap:address location="http://h/"/></port></service>
+</definitions>)";
+  InspectOptions options;
+  options.location = file;
+  const CommandRun text = Inspect(options);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("    soapAction urn:a#Given  style"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("    soapAction \"\"  style"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("    soapAction (none)  style"), std::string::npos) << text.out;
+  const auto report = nlohmann::json::parse(Inspect(Json(file)).out);
+  std::map<std::string, nlohmann::json> actions;
+  for (const auto& operation : report["operations"]) actions[operation["name"]] = operation["soapAction"];
+  EXPECT_EQ(actions["Given"], "urn:a#Given");
+  EXPECT_EQ(actions["Empty"], "");
+  EXPECT_TRUE(actions["Absent"].is_null());
+  std::filesystem::remove_all(folder);
+}
+
 TEST(InspectCommandTest, AnUnreadableFileIsExplainedWithTheSystemsReason) {
   const std::filesystem::path folder = test::FreshFolder("unreadable_inputs");
   std::filesystem::create_directories(folder / "a-folder.wsdl");
@@ -83,7 +122,7 @@ TEST(InspectCommandTest, ListsServicesPortsAndTheOperationsOfTheFirstSoap11Port)
   ASSERT_EQ(report["operations"].size(), 2u);
   const auto& add = report["operations"][0];
   EXPECT_EQ(add["name"], "Add");
-  EXPECT_EQ(add["soapAction"], "\"urn:inspect#Add\"");
+  EXPECT_EQ(add["soapAction"], "urn:inspect#Add");
   EXPECT_EQ(add["style"], "rpc");
   ASSERT_EQ(add["input"].size(), 2u);
   // parameterOrder puts b before a.
@@ -218,7 +257,7 @@ TEST(InspectCommandTest, TextReportEscapesTerminalControlsFromTheDocument) {
       "http://h/\\r\\n  port forged\\u2029\n",
       "transport http://schemas.xmlsoap.org/soap/http\\x08\n",
       "  operation Op\\x1b[2J\n",
-      "    soapAction \"urn:act\\r\\nkxwsdl: forged\"",
+      "    soapAction urn:act\\r\\nkxwsdl: forged",
       "namespace urn:ns\\x7f\n",
       "    input: p\\nforged line {urn:esc\\x1b]0;title\\x07}T\\u0085\\u202ex; q\\u2028 ",
       "    output: r\\t {",
@@ -236,7 +275,7 @@ TEST(InspectCommandTest, JsonReportKeepsTheTextsExact) {
   const auto report = nlohmann::json::parse(run.out);
   EXPECT_EQ(report["services"][0]["name"], "Svc\x1b[31m");
   EXPECT_EQ(report["services"][0]["ports"][0]["address"], "http://h/\r\n  port forged\xE2\x80\xA9");
-  EXPECT_EQ(report["operations"][0]["soapAction"], "\"urn:act\r\nkxwsdl: forged\"");
+  EXPECT_EQ(report["operations"][0]["soapAction"], "urn:act\r\nkxwsdl: forged");
   EXPECT_EQ(report["operations"][0]["input"][0]["type"], "T\xC2\x85\xE2\x80\xAEx");
 }
 

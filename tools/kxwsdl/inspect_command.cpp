@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -61,7 +62,9 @@ struct FaultReport {
 
 struct OperationReport {
   std::u16string name;
-  std::u16string soapAction;
+  // Without the quotes the binding keeps around it; absent without a soap:operation
+  // action.
+  std::optional<std::u16string> soapAction;
   std::u16string style;
   std::u16string use;
   std::u16string namespaceUri;
@@ -147,6 +150,14 @@ void CollectHeaders(const WsdlDefinitions& definitions, const WsdlBindingOperati
 // the port type that the selection leads to), through the same query rules its methods
 // apply, with the records each answer starts from found once per operation instead of
 // once per answer.
+// The binding keeps an action in the double quotes it travels in ("" for an empty one)
+// and the empty text for none.
+std::optional<std::u16string> UnquotedAction(const std::u16string& stored) {
+  if (stored.empty()) return std::nullopt;
+  if (stored.size() >= 2 && stored.front() == u'"' && stored.back() == u'"') return stored.substr(1, stored.size() - 2);
+  return stored;
+}
+
 OperationReport CollectOperation(const WsdlDefinitions& definitions, const WsdlBinding& binding,
                                  const WsdlPortType& portType, const WsdlOperation& operation) {
   const SchemaSet& schemas = definitions.Types().Schemas();
@@ -155,7 +166,7 @@ OperationReport CollectOperation(const WsdlDefinitions& definitions, const WsdlB
   report.name = name;
   const WsdlBindingOperation* bound = query::BindingOperation(binding, name);
   if (bound != nullptr) {
-    report.soapAction = bound->Soap().SoapAction();
+    report.soapAction = UnquotedAction(bound->Soap().SoapAction());
     report.style = query::OperationBindingStyle(binding, *bound);
     report.use = query::MessageBody(*bound, query::MessageSide::Input).Use();
     report.namespaceUri = query::MethodNamespace(*bound);
@@ -261,8 +272,16 @@ void WriteText(const Report& report, TextReport& out) {
       << report.transport << "\n";
   for (const OperationReport& operation : report.operations) {
     out << "  operation " << operation.name << "\n";
-    out << "    soapAction " << operation.soapAction << "  style " << operation.style << "  use " << operation.use
-        << "  namespace " << operation.namespaceUri << "\n";
+    out << "    soapAction ";
+    if (operation.soapAction && operation.soapAction->empty()) {
+      out << "\"\"";
+    } else if (operation.soapAction) {
+      out << *operation.soapAction;
+    } else {
+      out << "(none)";
+    }
+    out << "  style " << operation.style << "  use " << operation.use << "  namespace " << operation.namespaceUri
+        << "\n";
     for (const auto* list : {&operation.input, &operation.output}) {
       out << (list == &operation.input ? "    input:" : "    output:");
       for (const ParameterReport& parameter : *list) {
@@ -343,16 +362,17 @@ void WriteJson(const Report& report, std::ostream& out) {
       returnType = {{"type", U8(operation.returnType->localName)},
                     {"typeNamespace", U8(operation.returnType->namespaceUri)}};
     }
-    root["operations"].push_back({{"name", U8(operation.name)},
-                                  {"soapAction", U8(operation.soapAction)},
-                                  {"style", U8(operation.style)},
-                                  {"use", U8(operation.use)},
-                                  {"namespace", U8(operation.namespaceUri)},
-                                  {"input", ParametersJson(operation.input)},
-                                  {"output", ParametersJson(operation.output)},
-                                  {"returnType", returnType},
-                                  {"headers", headers},
-                                  {"faults", faults}});
+    root["operations"].push_back(
+        {{"name", U8(operation.name)},
+         {"soapAction", operation.soapAction ? nlohmann::json(U8(*operation.soapAction)) : nlohmann::json(nullptr)},
+         {"style", U8(operation.style)},
+         {"use", U8(operation.use)},
+         {"namespace", U8(operation.namespaceUri)},
+         {"input", ParametersJson(operation.input)},
+         {"output", ParametersJson(operation.output)},
+         {"returnType", returnType},
+         {"headers", headers},
+         {"faults", faults}});
   }
   // Texts of the document are UTF-8 already; a lone surrogate half becomes U+FFFD.
   out << root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
