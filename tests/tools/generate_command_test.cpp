@@ -159,7 +159,10 @@ TEST(GenerateCommandTest, TellsWhatIsWrong) {
       {"fault", test::DataPath("script/unnamed_service.wsdl"), std::nullopt, "Required attribute 'name' missing"},
       {"no such service", test::DataPath("inspect/two_services.wsdl"), "Nope",
        "no such service or port (service Nope)"},
-      {"no SOAP 1.1 port", test::DataPath("loading/minimal.wsdl"), std::nullopt, "no SOAP 1.1 port with an address"},
+      {"no SOAP 1.1 port", test::DataPath("loading/minimal.wsdl"), std::nullopt,
+       "no SOAP 1.1 port with an address: proxies are generated for SOAP 1.1 ports; the description's ports: none"},
+      {"no such service, the ports listed", test::DataPath("inspect/two_services.wsdl"), "Nope",
+       "the description's ports: AService/A12 (SOAP 1.2), AService/B11 (SOAP 1.1), ZService/Z11 (SOAP 1.1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -144,7 +144,10 @@ TEST(InspectCommandTest, ServiceAndPortCanBeChosen) {
   options.port = "Nope";
   const CommandRun missing = Inspect(options);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("no such service or port"), std::string::npos) << missing.err;
+  // The ports that do exist are listed, with their kinds.
+  EXPECT_EQ(missing.err,
+            "kxwsdl: no such service or port (service ZService) (port Nope); the description's ports: "
+            "AService/A12 (SOAP 1.2), AService/B11 (SOAP 1.1), ZService/Z11 (SOAP 1.1)\n");
 }
 
 TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {

@@ -397,7 +397,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   }
   const auto choice = ChoosePort(client.Model()->Definitions(), options.service, options.port);
   if (!choice) {
-    err << "kxwsdl: " << NoSuchPortMessage(options.service, options.port) << "\n";
+    err << "kxwsdl: " << NoSuchPortMessage(client.Model()->Definitions(), options.service, options.port) << "\n";
     return 1;
   }
   if (!client.SelectServicePort(choice->service, choice->port)) {

@@ -420,7 +420,7 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     client.SelectServicePort(report.service, report.port);
     CollectPort(definitions, report);
   } else if (options.service || options.port) {
-    err << "kxwsdl: " << NoSuchPortMessage(options.service, options.port) << "\n";
+    err << "kxwsdl: " << NoSuchPortMessage(client.Model()->Definitions(), options.service, options.port) << "\n";
     return 1;
   }
   if (options.json) {

@@ -2,6 +2,7 @@
 #include "port_choice.h"
 
 #include "base/utf8.h"
+#include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
 namespace kx::cli {
@@ -20,12 +21,32 @@ std::optional<PortChoice> ChoosePort(const WsdlDefinitions& definitions, const s
   return std::nullopt;
 }
 
-std::string NoSuchPortMessage(const std::optional<std::string>& service, const std::optional<std::string>& port) {
-  if (!service && !port) return "no SOAP 1.1 port with an address";
+std::string PortListText(const WsdlDefinitions& definitions) {
+  std::string list;
+  for (const auto& [serviceName, service] : definitions.Services()) {
+    for (const auto& [portName, port] : service->Ports()) {
+      if (!list.empty()) list += ", ";
+      list += TerminalText(serviceName) + "/" + TerminalText(portName);
+      if (port->Address().Location().empty()) {
+        list += " (no SOAP address)";
+      } else {
+        list += port->Version() == SoapVersion::Soap11 ? " (SOAP 1.1)" : " (SOAP 1.2)";
+      }
+    }
+  }
+  return list.empty() ? "none" : list;
+}
+
+std::string NoSuchPortMessage(const WsdlDefinitions& definitions, const std::optional<std::string>& service,
+                              const std::optional<std::string>& port) {
+  if (!service && !port) {
+    return "no SOAP 1.1 port with an address: proxies are generated for SOAP 1.1 ports; the description's ports: " +
+           PortListText(definitions);
+  }
   std::string message = "no such service or port";
-  if (service) message += " (service " + *service + ")";
-  if (port) message += " (port " + *port + ")";
-  return message;
+  if (service) message += " (service " + TerminalText(*service) + ")";
+  if (port) message += " (port " + TerminalText(*port) + ")";
+  return message + "; the description's ports: " + PortListText(definitions);
 }
 
 }  // namespace kx::cli

@@ -20,7 +20,15 @@ struct PortChoice {
 std::optional<PortChoice> ChoosePort(const WsdlDefinitions& definitions, const std::optional<std::string>& service,
                                      const std::optional<std::string>& port);
 
-// "no such service or port (service S) (port P)", for the user.
-std::string NoSuchPortMessage(const std::optional<std::string>& service, const std::optional<std::string>& port);
+// Why no port was chosen, for the user, with the ports the description has and their
+// kinds: "no such service or port (service S) (port P); the description's ports:
+// S1/P1 (SOAP 1.1), S1/P2 (SOAP 1.2)", or, when none was named, that proxies are
+// generated for SOAP 1.1 ports with an address.
+std::string NoSuchPortMessage(const WsdlDefinitions& definitions, const std::optional<std::string>& service,
+                              const std::optional<std::string>& port);
+
+// The description's ports as "service/port (kind)", separated by ", "; the kind is
+// "SOAP 1.1", "SOAP 1.2" or "no SOAP address". "none" without any port.
+std::string PortListText(const WsdlDefinitions& definitions);
 
 }  // namespace kx::cli
