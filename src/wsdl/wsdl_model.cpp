@@ -15,12 +15,17 @@ void WsdlModel::SetDocumentLocation(std::string location) {
 ElementHandler* WsdlModel::CreateChildInDocument(const DocumentContext& document, const std::u16string& namespaceUri,
                                                  std::u16string_view localName, std::u16string_view,
                                                  const AttributeMap& attributes, const PrefixScope& prefixes) {
+  rootNamespace_ = namespaceUri;
+  rootLocalName_ = localName;
   if (SameUnits(namespaceUri, ns::kWsdl) && SameUnits(localName, u"definitions"sv)) {
     definitions_.ReadAttributes(attributes, prefixes);
+    rootAccepted_ = true;
     return &definitions_;
   }
-  return definitions_.Types().AcceptRootSchema(namespaceUri, localName, attributes, prefixes,
-                                               document.includingNamespace);
+  ElementHandler* schema =
+      definitions_.Types().AcceptRootSchema(namespaceUri, localName, attributes, prefixes, document.includingNamespace);
+  rootAccepted_ = schema != nullptr;
+  return schema;
 }
 
 }  // namespace kx

@@ -32,12 +32,21 @@ class WsdlModel final : public ElementHandler, public LoadedDocument {
   const WsdlDefinitions& Definitions() const { return definitions_; }
   const std::u16string& TargetNamespace() const { return definitions_.TargetNamespace(); }
 
+  // The document's root element as it was read, and whether it was taken (a WSDL 1.1
+  // definitions element or a schema); another root is skipped with all it holds.
+  const std::u16string& RootNamespace() const { return rootNamespace_; }
+  const std::u16string& RootLocalName() const { return rootLocalName_; }
+  bool RootAccepted() const { return rootAccepted_; }
+
   // A stand-alone schema document enters its schema into the same types record as the
   // schemas of a description's types section.
   SchemaSet& Schemas() override { return definitions_.Types().Schemas(); }
 
  private:
   std::string documentLocation_;
+  std::u16string rootNamespace_;
+  std::u16string rootLocalName_;
+  bool rootAccepted_ = false;
   WsdlDefinitions definitions_;
 };
 

@@ -80,6 +80,43 @@ TEST(InspectCommandTest, TheSoapActionIsShownWithoutItsQuotes) {
   std::filesystem::remove_all(folder);
 }
 
+// A well-formed document that is no description is refused, naming its root element;
+// WSDL 2.0 is recognised by its namespace.
+TEST(InspectCommandTest, ADocumentThatIsNoDescriptionIsRefusedNamingItsRoot) {
+  const std::filesystem::path folder = test::FreshFolder("foreign_roots");
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    const char* text;
+    int status;
+    const char* message;  // after "kxwsdl: file://<path>: "
+  } cases[] = {
+      {"wsdl20.wsdl", R"(<description xmlns="http://www.w3.org/ns/wsdl"/>)", 1,
+       "a WSDL 2.0 description (root element 'description' in http://www.w3.org/ns/wsdl): only WSDL 1.1 "
+       "descriptions are read"},
+      {"page.wsdl", "<html><body/></html>", 1,
+       "not a WSDL 1.1 description or XML Schema: the root element is 'html' (no namespace)"},
+      {"near.wsdl", R"(<definitions xmlns="http://schemas.xmlsoap.org/wsdl"/>)", 1,
+       "not a WSDL 1.1 description or XML Schema: the root element is 'definitions' in "
+       "http://schemas.xmlsoap.org/wsdl"},
+      {"schema.xsd", R"(<schema xmlns="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:s"/>)", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (folder / c.name).string();
+    std::ofstream(file, std::ios::binary) << c.text;
+    for (const bool json : {false, true}) {
+      InspectOptions options;
+      options.location = file;
+      options.json = json;
+      const CommandRun run = Inspect(options);
+      EXPECT_EQ(run.status, c.status);
+      if (c.status != 0) EXPECT_EQ(run.err, "kxwsdl: file://" + file + ": " + c.message + "\n");
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(InspectCommandTest, AnUnreadableFileIsExplainedWithTheSystemsReason) {
   const std::filesystem::path folder = test::FreshFolder("unreadable_inputs");
   std::filesystem::create_directories(folder / "a-folder.wsdl");

@@ -2,6 +2,7 @@
 #include "load_errors.h"
 
 #include "terminal_text.h"
+#include "wsdl/wsdl_model.h"
 
 namespace kx::cli {
 
@@ -30,12 +31,30 @@ std::string Describe(const LoadReport& report) {
   return "the document could not be read";
 }
 
+// The namespace of WSDL 2.0, whose descriptions are recognised to be named, not read.
+constexpr std::u16string_view kWsdl20Namespace = u"http://www.w3.org/ns/wsdl";
+
+// A well-formed document that is no description: its root element is neither a WSDL 1.1
+// definitions element nor a schema, so the component read nothing from it.
+std::optional<std::string> ForeignRoot(const WsdlClient& client, const std::string& location) {
+  const WsdlModel* model = client.Model();
+  if (model == nullptr || model->RootAccepted()) return std::nullopt;
+  const std::string root =
+      "'" + TerminalText(model->RootLocalName()) + "'" +
+      (model->RootNamespace().empty() ? std::string(" (no namespace)") : " in " + TerminalText(model->RootNamespace()));
+  if (model->RootNamespace() == kWsdl20Namespace) {
+    return TerminalText(location) + ": a WSDL 2.0 description (root element " + root +
+           "): only WSDL 1.1 descriptions are read";
+  }
+  return TerminalText(location) + ": not a WSDL 1.1 description or XML Schema: the root element is " + root;
+}
+
 }  // namespace
 
 std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& location) {
   std::string explanation;
   try {
-    if (client.LoadLocation(location)) return std::nullopt;
+    if (client.LoadLocation(location)) return ForeignRoot(client, location);
     explanation = Describe(client.LastFailure());
   } catch (const ZRWebServicesDescFault& fault) {
     explanation = TerminalText(location) + ": " + TerminalText(fault.Code()) + ": " + TerminalText(fault.Message());
