@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_run.h"
+#include "terminal_text.h"
 #include "test_paths.h"
 
 namespace kx::cli {
@@ -34,7 +35,9 @@ InspectOptions Json(const std::string& path) {
 
 TEST(InspectCommandTest, PlainPathsBecomeFileLocations) {
   // A relative path is shown and read as the absolute location it stands for.
-  EXPECT_EQ(LocationOf("dir/a.wsdl"), "file://" + (std::filesystem::current_path() / "dir/a.wsdl").string());
+  const std::string relative = LocationOf("dir/a.wsdl");
+  ASSERT_EQ(relative.rfind("file://", 0), 0u);
+  EXPECT_EQ(std::filesystem::path(relative.substr(7)), std::filesystem::current_path() / "dir" / "a.wsdl");
   EXPECT_EQ(LocationOf("/abs/a.wsdl"), "file:///abs/a.wsdl");
   EXPECT_EQ(LocationOf("http://h/a?wsdl"), "http://h/a?wsdl");
   EXPECT_EQ(LocationOf("file:///x.wsdl"), "file:///x.wsdl");
@@ -111,7 +114,7 @@ TEST(InspectCommandTest, ADocumentThatIsNoDescriptionIsRefusedNamingItsRoot) {
       options.json = json;
       const CommandRun run = Inspect(options);
       EXPECT_EQ(run.status, c.status);
-      if (c.status != 0) EXPECT_EQ(run.err, "kxwsdl: file://" + file + ": " + c.message + "\n");
+      if (c.status != 0) EXPECT_EQ(run.err, "kxwsdl: " + cli::TerminalText("file://" + file) + ": " + c.message + "\n");
     }
   }
   std::filesystem::remove_all(folder);
@@ -134,7 +137,8 @@ TEST(InspectCommandTest, AnUnreadableFileIsExplainedWithTheSystemsReason) {
     options.location = c.path.string();
     const CommandRun run = Inspect(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kxwsdl: file://" + c.path.string() + ": cannot be read (" + c.reason + ")\n");
+    EXPECT_EQ(run.err,
+              "kxwsdl: " + cli::TerminalText("file://" + c.path.string()) + ": cannot be read (" + c.reason + ")\n");
   }
   std::filesystem::remove_all(folder);
 }
