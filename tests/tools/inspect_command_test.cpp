@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -116,6 +118,42 @@ TEST(InspectCommandTest, ADocumentThatIsNoDescriptionIsRefusedNamingItsRoot) {
       EXPECT_EQ(run.status, c.status);
       if (c.status != 0) EXPECT_EQ(run.err, "kxwsdl: " + cli::TerminalText("file://" + file) + ": " + c.message + "\n");
     }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// With --json a failure is also one JSON object on standard output, its keys in a fixed
+// order.
+TEST(InspectCommandTest, AFailureIsAJsonObjectToo) {
+  const std::filesystem::path folder = test::FreshFolder("json_failures");
+  std::filesystem::create_directories(folder);
+  const std::string broken = (folder / "broken.wsdl").string();
+  std::ofstream(broken, std::ios::binary) << "<definitions>\n<a>\n</b>";
+  const struct {
+    std::string path;
+    std::optional<std::string> port;
+    const char* kind;
+    nlohmann::json line;
+  } cases[] = {
+      {broken, std::nullopt, "syntax", 3},
+      {(folder / "missing.wsdl").string(), std::nullopt, "unreadable", nullptr},
+      {test::DataPath("inspect/two_services.wsdl"), "Nope", "no-port", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    InspectOptions options = Json(c.path);
+    options.port = c.port;
+    const CommandRun run = Inspect(options);
+    EXPECT_EQ(run.status, 1);
+    const auto report = nlohmann::ordered_json::parse(run.out);
+    ASSERT_TRUE(report.contains("error")) << run.out;
+    const auto& error = report["error"];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : error.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kind", "message", "document", "line", "column", "code"}));
+    EXPECT_EQ(error["kind"], c.kind);
+    EXPECT_EQ(error["line"], c.line);
+    EXPECT_EQ("kxwsdl: " + cli::TerminalText(error["message"].get<std::string>()) + "\n", run.err);
   }
   std::filesystem::remove_all(folder);
 }

@@ -395,20 +395,52 @@ std::string LocationOf(const std::string& argument) {
   return "file://" + absolute.string();
 }
 
+namespace {
+
+// A failure as one JSON object, for programs that read the JSON report: the same words
+// as on standard error (not escaped for a terminal), and where it happened when known.
+void WriteJsonError(const ToolLoadFailure& failure, std::ostream& out) {
+  nlohmann::ordered_json error;
+  error["kind"] = failure.kind;
+  error["message"] =
+      failure.referenced.empty() ? failure.message : failure.message + "; referenced document: " + failure.referenced;
+  error["document"] =
+      failure.document.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure.document);
+  error["line"] = failure.line ? nlohmann::ordered_json(*failure.line) : nlohmann::ordered_json(nullptr);
+  error["column"] = nullptr;
+  error["code"] = failure.code.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure.code);
+  nlohmann::ordered_json root;
+  root["error"] = std::move(error);
+  out << root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
+// Tells a failure on standard error, and with --json as a JSON object on standard output.
+int Fail(const InspectOptions& options, const ToolLoadFailure& failure, std::ostream& out, std::ostream& err) {
+  err << "kxwsdl: " << failure.TerminalExplanation() << "\n";
+  if (options.json) WriteJsonError(failure, out);
+  return 1;
+}
+
+// The same for a message already escaped for the terminal.
+int FailWithTerminalText(const InspectOptions& options, std::string kind, const std::string& text, std::string document,
+                         std::ostream& out, std::ostream& err) {
+  err << "kxwsdl: " << text << "\n";
+  if (options.json) WriteJsonError(ToolLoadFailure{std::move(kind), text, {}, std::move(document), {}, {}}, out);
+  return 1;
+}
+
+}  // namespace
+
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client, &err);
   CatalogSet catalogs;
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
-    err << "kxwsdl: " << *failure << "\n";
-    return 1;
+    return FailWithTerminalText(options, "catalog", *failure, {}, out, err);
   }
   const std::string location = LocationOf(options.location);
-  if (const auto failure = LoadForTool(client, location)) {
-    err << "kxwsdl: " << *failure << "\n";
-    return 1;
-  }
+  if (const auto failure = LoadDescription(client, location)) return Fail(options, *failure, out, err);
   const WsdlDefinitions& definitions = client.Model()->Definitions();
   Report report;
   report.targetNamespace = definitions.TargetNamespace();
@@ -420,8 +452,8 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     client.SelectServicePort(report.service, report.port);
     CollectPort(definitions, report);
   } else if (options.service || options.port) {
-    err << "kxwsdl: " << NoSuchPortMessage(client.Model()->Definitions(), options.service, options.port) << "\n";
-    return 1;
+    return FailWithTerminalText(options, "no-port", NoSuchPortMessage(definitions, options.service, options.port),
+                                location, out, err);
   }
   if (options.json) {
     WriteJson(report, out);

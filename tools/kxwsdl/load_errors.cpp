@@ -1,6 +1,9 @@
-// Explanations of failed loads for people.
+// Explanations of failed loads for people and for programs reading JSON. The words are
+// built from the plain texts and escaped for the terminal as a whole, so that nothing a
+// document or a server sent can move the cursor or forge a line.
 #include "load_errors.h"
 
+#include "base/utf8.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
@@ -8,27 +11,39 @@ namespace kx::cli {
 
 namespace {
 
-// Every piece that comes from a document (locations of referenced documents, fault
-// texts made from its names, a server's reason) is escaped: the explanation is read on a
-// terminal.
-std::string Describe(const LoadReport& report) {
-  const std::string location = TerminalText(report.location);
+void Describe(const LoadReport& report, ToolLoadFailure& failure, std::string& text) {
+  const std::string& location = report.location;
+  failure.document = location;
   switch (report.reason) {
-    case LoadReport::Reason::UnknownForm: return location + ": not an http://, https:// or file:// location";
+    case LoadReport::Reason::UnknownForm:
+      failure.kind = "location";
+      text = location + ": not an http://, https:// or file:// location";
+      return;
     case LoadReport::Reason::Unreadable:
-      return location + ": cannot be read" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")") +
+      failure.kind = "unreadable";
+      text = location + ": cannot be read" + (report.detail.empty() ? "" : " (" + report.detail + ")") +
              (report.credentialsAsked
                   ? "; give them in the location (https://USER:PASSWORD@host/...) or with --user USER[:PASSWORD]"
                   : "");
+      return;
     case LoadReport::Reason::NotAllowed:
-      return location + ": reference refused" + (report.detail.empty() ? "" : " (" + TerminalText(report.detail) + ")");
+      failure.kind = "refused";
+      text = location + ": reference refused" + (report.detail.empty() ? "" : " (" + report.detail + ")");
+      return;
     case LoadReport::Reason::SyntaxError:
-      return location + ": line " + std::to_string(report.line) + ": not well-formed XML";
+      failure.kind = "syntax";
+      failure.line = report.line;
+      text = location + ": line " + std::to_string(report.line) + ": not well-formed XML";
+      return;
     case LoadReport::Reason::DroppedFault:
-      return location + ": " + TerminalText(report.code) + ": " + TerminalText(report.message);
+      failure.kind = "fault";
+      failure.code = EncodeUtf8(report.code);
+      text = location + ": " + failure.code + ": " + EncodeUtf8(report.message);
+      return;
     case LoadReport::Reason::None: break;
   }
-  return "the document could not be read";
+  failure.kind = "unreadable";
+  text = "the document could not be read";
 }
 
 // The namespace of WSDL 2.0, whose descriptions are recognised to be named, not read.
@@ -36,34 +51,54 @@ constexpr std::u16string_view kWsdl20Namespace = u"http://www.w3.org/ns/wsdl";
 
 // A well-formed document that is no description: its root element is neither a WSDL 1.1
 // definitions element nor a schema, so the component read nothing from it.
-std::optional<std::string> ForeignRoot(const WsdlClient& client, const std::string& location) {
+std::optional<ToolLoadFailure> ForeignRoot(const WsdlClient& client, const std::string& location) {
   const WsdlModel* model = client.Model();
   if (model == nullptr || model->RootAccepted()) return std::nullopt;
+  ToolLoadFailure failure;
+  failure.kind = "not-a-description";
+  failure.document = location;
   const std::string root =
-      "'" + TerminalText(model->RootLocalName()) + "'" +
-      (model->RootNamespace().empty() ? std::string(" (no namespace)") : " in " + TerminalText(model->RootNamespace()));
+      "'" + EncodeUtf8(model->RootLocalName()) + "'" +
+      (model->RootNamespace().empty() ? std::string(" (no namespace)") : " in " + EncodeUtf8(model->RootNamespace()));
   if (model->RootNamespace() == kWsdl20Namespace) {
-    return TerminalText(location) + ": a WSDL 2.0 description (root element " + root +
-           "): only WSDL 1.1 descriptions are read";
+    failure.message =
+        location + ": a WSDL 2.0 description (root element " + root + "): only WSDL 1.1 descriptions are read";
+  } else {
+    failure.message = location + ": not a WSDL 1.1 description or XML Schema: the root element is " + root;
   }
-  return TerminalText(location) + ": not a WSDL 1.1 description or XML Schema: the root element is " + root;
+  return failure;
 }
 
 }  // namespace
 
-std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& location) {
-  std::string explanation;
+std::string ToolLoadFailure::TerminalExplanation() const {
+  std::string text = TerminalText(message);
+  if (!referenced.empty()) text += "\n  referenced document: " + TerminalText(referenced);
+  return text;
+}
+
+std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::string& location) {
+  ToolLoadFailure failure;
   try {
     if (client.LoadLocation(location)) return ForeignRoot(client, location);
-    explanation = Describe(client.LastFailure());
+    Describe(client.LastFailure(), failure, failure.message);
   } catch (const ZRWebServicesDescFault& fault) {
-    explanation = TerminalText(location) + ": " + TerminalText(fault.Code()) + ": " + TerminalText(fault.Message());
+    failure.kind = "fault";
+    failure.document = location;
+    failure.code = EncodeUtf8(fault.Code());
+    failure.message = location + ": " + failure.code + ": " + EncodeUtf8(fault.Message());
     const LoadReport& report = client.LastFailure();
     if (report.reason != LoadReport::Reason::None) {
-      explanation += "\n  referenced document: " + Describe(report);
+      ToolLoadFailure cause;
+      Describe(report, cause, failure.referenced);
     }
   }
-  return explanation;
+  return failure;
+}
+
+std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& location) {
+  if (auto failure = LoadDescription(client, location)) return failure->TerminalExplanation();
+  return std::nullopt;
 }
 
 }  // namespace kx::cli

@@ -1,6 +1,7 @@
 // Plain words for why a description could not be read, for the commands that read one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,32 @@
 #include "component/wsdl_client.h"
 
 namespace kx::cli {
+
+// Why a load failed, as the commands tell it: in words for a terminal, or as the fields
+// of a JSON error object.
+struct ToolLoadFailure {
+  // "location" (no known form), "unreadable", "refused" (a reference), "syntax",
+  // "fault", "not-a-description".
+  std::string kind;
+  // One line in plain words, starting with the location that failed; not escaped.
+  std::string message;
+  // For a fault that left the load because of a referenced document: why that document
+  // failed, in the same form; empty otherwise.
+  std::string referenced;
+  std::string document;  // the location that failed (a referenced one when it was one)
+  std::optional<std::uint32_t> line;
+  std::string code;  // a fault's code
+
+  // The explanation for a terminal: every piece escaped (see TerminalText), the referenced
+  // document's failure on a second line.
+  std::string TerminalExplanation() const;
+};
+
+// LoadDescription()
+//
+// Loads the location into the client; on failure (the client's recorded reason, a fault
+// that left the load, or a well-formed document that is no description) says why.
+std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::string& location);
 
 // Loads the location into the client. On failure, returns the explanation: the fault that
 // left the load, or the reason the client recorded (syntax error with its line, a fault
