@@ -138,7 +138,7 @@ run_ctest() {
   dir="$(build_dir "$1")"
   local ctest_cmd=(ctest --test-dir "$dir" --output-on-failure --no-tests=error
                    --timeout "$CTEST_TIMEOUT" --parallel "$JOBS" "${EXTRA_CTEST_ARGS[@]}")
-  log "$config" "ctest"
+  if [[ $config == package ]]; then log "$config" "check"; else log "$config" "ctest"; fi
   case "$config" in
     asan)
       ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
