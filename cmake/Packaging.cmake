@@ -51,9 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KX_PACKAGE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack puts the summary above this text as the first line of the field.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n\
-kxwsdl reads web-service descriptions written in WSDL 1.1, with the XML\n\
+    "kxwsdl reads web-service descriptions written in WSDL 1.1, with the XML\n\
 Schema types inside them, shows their services, ports, bindings and\n\
 operations, and generates proxy class and structure sources from them.\n\
 Documents are read from files or over HTTP and HTTPS.")
