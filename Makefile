@@ -3,10 +3,15 @@
 #
 #   make build         install what the native build needs, then a Release build:
 #                      build/release/bin/kxwsdl
-#   make demo          build, then generate the proxy of the bundled example and show it
-#   make test          install missing packages, then build and test release, asan,
-#                      win64 and win32 (fails if any of them fails)
+#   make demo          build only the tool (release), then generate the proxy of the
+#                      bundled example and show it
+#   make install       build the tool and its manual page (release) and install them under
+#                      PREFIX (default /usr/local): bin/kxwsdl, share/man/man1/kxwsdl.1
+#   make package       the Debian package build/release/package/kxwsdl_VERSION_ARCH.deb
+#   make test          install missing packages, then build and test release, the package,
+#                      asan, win64 and win32 (fails if any of them fails)
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
+#   make test-package  make the package and check it (dpkg -x; as root dpkg -i and -r)
 #   make bench         native Release build with the benchmarks, then run them
 #   make bench-compare kxwsdl against xmllint on synthetic descriptions of three sizes:
 #                      time, peak memory, scaling, instruction counts (bench/compare.sh)
@@ -17,15 +22,17 @@
 #   make clean         remove build/
 #
 # Variables: KX_JOBS (parallel jobs), KX_CTEST_TIMEOUT (seconds per test, default 300),
-# KX_CTEST_ARGS (more CTest arguments, e.g. KX_CTEST_ARGS="-R Xml").
+# KX_CTEST_ARGS (more CTest arguments, e.g. KX_CTEST_ARGS="-R Xml"), PREFIX (make install).
 
 SHELL := /bin/bash
 BUILD_ROOT := build
 export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
-CONFIGS := release asan win64 win32
+# The package is checked right after the release build it is made from.
+CONFIGS := release package asan win64 win32
 RUN := scripts/build-config.sh
+PREFIX ?= /usr/local
 
-.PHONY: all build demo deps deps-native format test $(addprefix test-,$(CONFIGS)) bench bench-compare fuzz clean
+.PHONY: all build demo install package deps deps-native deps-package format test $(addprefix test-,$(CONFIGS)) bench bench-compare fuzz clean
 
 all: build
 
@@ -35,17 +42,29 @@ build: deps-native
 # The main job on the bundled example: generate the proxy and its structures, then show them.
 DEMO_OUT := $(BUILD_ROOT)/demo
 
-demo: build
+demo: deps-native
+	$(RUN) build --target kxwsdl release
 	rm -rf $(DEMO_OUT)
 	$(BUILD_ROOT)/release/bin/kxwsdl generate examples/stockquote.wsdl --name StockQuoteProxy --out $(DEMO_OUT)
 	@for f in $(DEMO_OUT)/*.srx $(DEMO_OUT)/*.srs; do [ -f "$$f" ] || continue; \
 	  printf '\n===== %s =====\n' "$$f"; cat "$$f"; echo; done
+
+# Builds nothing but the tool and its page, then copies them; DESTDIR is honoured too.
+install: deps-native
+	$(RUN) build --target kxwsdl --target kxwsdl-man release
+	cmake --install $(BUILD_ROOT)/release --prefix "$(PREFIX)"
+
+package: deps-package
+	$(RUN) build package
 
 deps:
 	scripts/install-deps.sh
 
 deps-native:
 	scripts/install-deps.sh --native
+
+deps-package:
+	scripts/install-deps.sh --package
 
 # One recipe for all configurations (not prerequisites), so they run one after the other
 # even under "make -j", and a failing one does not stop the others.

@@ -3,6 +3,9 @@
 # its own directory under build/ (or $KX_BUILD_ROOT). Used by the Makefile.
 #
 #   scripts/build-config.sh build CONFIG...   configure and build
+#   scripts/build-config.sh build --target T CONFIG...
+#                                             configure, then build only target T
+#                                             (repeatable; e.g. kxwsdl for the demo)
 #   scripts/build-config.sh test  CONFIG...   configure, build and run CTest
 #
 # Configurations:
@@ -12,6 +15,10 @@
 #   win64    mingw-w64 cross build for 64-bit Windows, tests under Wine
 #   win32    mingw-w64 cross build for 32-bit Windows, tests under Wine (wow64)
 #   bench    native, g++, Release, with the benchmarks and without the tests
+#   package  the Debian package kxwsdl_VERSION_ARCH.deb of the release configuration,
+#            in build/release/package (builds only kxwsdl and its manual page there);
+#            "test package" then checks it: its fields and files, the tool unpacked with
+#            dpkg -x, and as root on Debian a real dpkg -i, a run and dpkg -r
 #
 # Every configuration named is run, even after a failure; the exit status is non-zero when
 # any of them failed. A summary with the times comes last.
@@ -32,7 +39,7 @@ CTEST_TIMEOUT="${KX_CTEST_TIMEOUT:-300}"
 read -r -a EXTRA_CTEST_ARGS <<<"${KX_CTEST_ARGS:-}"
 
 usage() {
-  echo "usage: $0 build|test CONFIG...   (CONFIG: release asan win64 win32 bench)" >&2
+  echo "usage: $0 build|test [--target T]... CONFIG...   (CONFIG: release asan win64 win32 bench package)" >&2
   exit 2
 }
 
@@ -40,6 +47,12 @@ usage() {
 action="$1"
 shift
 case "$action" in build|test) ;; *) usage ;; esac
+declare -a TARGETS=()
+while [[ $# -ge 2 && $1 == --target ]]; do
+  TARGETS+=("$2")
+  shift 2
+done
+[[ $# -ge 1 ]] || usage
 
 log() { printf '\n=== [%s] %s\n' "$1" "$2"; }
 
@@ -61,17 +74,41 @@ config_args() {
     bench)
       CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
                    -DKX_BUILD_BENCH=ON -DKX_BUILD_TESTS=OFF) ;;
+    package) config_args release ;;
     *) return 1 ;;
   esac
 }
 
+# The build directory of a configuration: the package is made from the release build.
+build_dir() {
+  case "$1" in
+    package) echo "$KX_BUILD_ROOT/release" ;;
+    *) echo "$KX_BUILD_ROOT/$1" ;;
+  esac
+}
+
+# Configures and builds a configuration: the targets given with --target, else all (the
+# package needs only the tool and its page).
 configure_and_build() {
-  local config="$1" dir="$KX_BUILD_ROOT/$1"
+  local config="$1" dir
+  dir="$(build_dir "$1")"
   config_args "$config" || return 1
+  local targets=("${TARGETS[@]}")
+  if [[ ${#targets[@]} == 0 && $config == package ]]; then targets=(kxwsdl kxwsdl-man); fi
   log "$config" "configure ($dir)"
   cmake -S "$KX_ROOT" -B "$dir" -G Ninja "${CONFIG_ARGS[@]}" || return 1
-  log "$config" "build"
-  cmake --build "$dir" --parallel "$JOBS" || return 1
+  log "$config" "build${targets[*]:+ (${targets[*]})}"
+  cmake --build "$dir" --parallel "$JOBS" ${targets[@]:+--target "${targets[@]}"} || return 1
+  if [[ $config == package ]]; then make_package "$dir" || return 1; fi
+}
+
+# Writes the Debian package into DIR/package, replacing any earlier one.
+make_package() {
+  local dir="$1"
+  log package "cpack (DEB)"
+  rm -rf "$dir/package"
+  cpack --config "$dir/CPackConfig.cmake" -G DEB -B "$dir/package" || return 1
+  rm -rf "$dir/package/_CPack_Packages"
 }
 
 # No produced program or DLL may need the mingw runtime DLLs: they are linked statically.
@@ -97,10 +134,11 @@ check_windows_imports() {
 }
 
 run_ctest() {
-  local config="$1" dir="$KX_BUILD_ROOT/$1"
+  local config="$1" dir
+  dir="$(build_dir "$1")"
   local ctest_cmd=(ctest --test-dir "$dir" --output-on-failure --no-tests=error
                    --timeout "$CTEST_TIMEOUT" --parallel "$JOBS" "${EXTRA_CTEST_ARGS[@]}")
-  log "$config" "ctest"
+  if [[ $config == package ]]; then log "$config" "check"; else log "$config" "ctest"; fi
   case "$config" in
     asan)
       ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
@@ -120,6 +158,8 @@ run_ctest() {
       ) ;;
     bench)
       echo "(the bench configuration has no tests)" ;;
+    package)
+      "$KX_ROOT/scripts/check-package.sh" "$dir"/package/*.deb ;;
     *)
       "${ctest_cmd[@]}" </dev/null ;;
   esac

@@ -7,7 +7,9 @@
 #
 #   scripts/install-deps.sh            check, install if needed
 #   scripts/install-deps.sh --check    check only; exit 1 when something is missing
-#   scripts/install-deps.sh --native   only what the native build needs (make build, demo)
+#   scripts/install-deps.sh --native   only what the native build needs (make build, demo,
+#                                      install)
+#   scripts/install-deps.sh --package  the native build and dpkg-shlibdeps (make package)
 #   scripts/install-deps.sh --format   only what make format needs
 #   scripts/install-deps.sh --bench    what the native build needs and what make
 #                                      bench-compare measures with: GNU time, xmllint,
@@ -16,25 +18,29 @@ set -euo pipefail
 
 check_only=0
 native_only=0
+package=0
 format_only=0
 bench=0
 for arg in "$@"; do
   case "$arg" in
     --check) check_only=1 ;;
     --native) native_only=1 ;;
+    --package) native_only=1; package=1 ;;
     --format) format_only=1 ;;
     --bench) bench=1 ;;
-    *) echo "usage: $0 [--check] [--native] [--format] [--bench]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--check] [--native] [--package] [--format] [--bench]" >&2; exit 2 ;;
   esac
 done
 
 # Native toolchain and libraries.
 # libssl-dev: the TLS session off Windows; openssl (the command) makes the certificates
-# of the loopback TLS test server.
+# of the loopback TLS test server. dpkg-dev: dpkg-shlibdeps finds the Debian package's
+# dependencies; groff-base: the manual page is checked with groff.
 packages=(
   g++ make cmake ninja-build python3 git libssl-dev openssl
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+  dpkg-dev groff-base
 )
 native_commands=(g++ make cmake ninja python3 openssl)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are
@@ -50,7 +56,7 @@ packages+=(
 
 # Commands that must be found once the packages are in place.
 commands=(
-  g++ clang clang++ make cmake ninja python3 git objdump openssl
+  g++ clang clang++ make cmake ninja python3 git objdump openssl dpkg-shlibdeps groff
   x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
   x86_64-w64-mingw32-gcc-posix i686-w64-mingw32-gcc-posix
   x86_64-w64-mingw32-windres i686-w64-mingw32-windres x86_64-w64-mingw32-objdump
@@ -61,6 +67,10 @@ commands=(
 if [[ $native_only == 1 ]]; then
   packages=(g++ make cmake ninja-build python3 libssl-dev openssl libcli11-dev nlohmann-json3-dev googletest)
   commands=("${native_commands[@]}")
+  if [[ $package == 1 ]]; then
+    packages+=(dpkg-dev)
+    commands+=(dpkg-shlibdeps)
+  fi
 fi
 if [[ $bench == 1 ]]; then
   packages=(g++ make cmake ninja-build python3 libssl-dev libcli11-dev nlohmann-json3-dev googletest
