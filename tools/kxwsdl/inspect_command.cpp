@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iostream>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,7 @@
 
 #include "base/utf8.h"
 #include "component/wsdl_client.h"
-#include "load_errors.h"
+#include "document_argument.h"
 #include "port_choice.h"
 #include "query/operation_queries.h"
 #include "query/part_rules.h"
@@ -364,6 +365,10 @@ std::string LocationOf(const std::string& argument) {
 }
 
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
+  return RunInspect(options, std::cin, out, err, end);
+}
+
+int RunInspect(const InspectOptions& options, std::istream& in, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client, &err);
@@ -372,8 +377,7 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     err << "kxwsdl: " << *failure << "\n";
     return 1;
   }
-  const std::string location = LocationOf(options.location);
-  if (const auto failure = LoadForTool(client, location)) {
+  if (const auto failure = LoadDocumentArgument(client, options.location, in)) {
     err << "kxwsdl: " << *failure << "\n";
     return 1;
   }
