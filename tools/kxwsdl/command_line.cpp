@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -84,17 +85,25 @@ bool IsUnknownCommand(const std::vector<std::string>& arguments) {
          !IsCommandName(arguments.front());
 }
 
-int Parse(CLI::App& app, const std::vector<std::string>& arguments, const Streams& streams) {
+// The parse takes a command as optional, so that an unknown option before the command is
+// named rather than taken for a missing command; help, shown after the parse, says that
+// one command is needed.
+void NeedACommand(CLI::App& app) { app.require_subcommand(1); }
+
+// Parses the arguments, running the command they name. Returns the exit status when the
+// parse itself ended the run (help, version or a wrong command line), none otherwise.
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& arguments, const Streams& streams) {
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
+    NeedACommand(app);
     // Help and version go to out with status 0; every real parse error is a usage error.
     const int code = app.exit(error, streams.out, streams.err);
     return code == 0 ? kExitDone : kExitUsage;
   }
-  return kExitDone;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -105,21 +114,22 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   CLI::App app{"kxwsdl: reads WSDL 1.1 descriptions through the component and drives it", "kxwsdl"};
   app.footer(kExitStatusFooter);
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
-  app.require_subcommand(1);
+  app.require_subcommand(-1);  // at most one; see NeedACommand
   int status = kExitDone;
   AddScriptCommand(app, streams, status);
   AddInspectCommand(app, streams, status);
   AddGenerateCommand(app, streams, status);
 
-  if (arguments.empty()) {
-    err << app.help();
-    return kExitUsage;
-  }
   if (IsUnknownCommand(arguments)) {
     err << "kxwsdl: unknown command '" << TerminalText(arguments.front()) << "' (commands: " << CommandList() << ")\n";
     return kExitUsage;
   }
-  if (const int parsed = Parse(app, arguments, streams); parsed != kExitDone) return parsed;
+  if (const std::optional<int> ended = Parse(app, arguments, streams)) return *ended;
+  if (app.get_subcommands().empty()) {
+    NeedACommand(app);
+    err << app.help();
+    return kExitUsage;
+  }
   return status;
 }
 
