@@ -11,6 +11,7 @@
 
 #include "command_run.h"
 #include "exit_status.h"
+#include "terminal_text.h"
 #include "test_paths.h"
 #include "version_text.h"
 
@@ -180,7 +181,8 @@ TEST(CommandLineTest, AScriptThatCannotBeReadExitsWithTwoAndTheReason) {
     const CommandRun run = RunKxwsdl({"script", c.file}, "GetUserAgent\n");
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "kxwsdl: cannot read script " + c.file + ": " + SystemReason(c.reason) + "\n");
+    // The name is escaped for the terminal, as every name in a message (a backslash doubled).
+    EXPECT_EQ(run.err, "kxwsdl: cannot read script " + TerminalText(c.file) + ": " + SystemReason(c.reason) + "\n");
   }
   std::filesystem::remove_all(folder);
 }

@@ -3,7 +3,6 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -115,6 +114,10 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   app.footer(kExitStatusFooter);
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   app.require_subcommand(-1);  // at most one; see NeedACommand
+  // Options are written --name on every system; a LOCATION or FILE such as /dir/a.wsdl
+  // (a rooted path on Windows too) is an argument, never an option. The commands added
+  // below take this from the app.
+  app.allow_windows_style_options(false);
   int status = kExitDone;
   AddScriptCommand(app, streams, status);
   AddInspectCommand(app, streams, status);
