@@ -11,7 +11,7 @@
 set -uo pipefail
 
 # What the installed tool is run with; it must exit 0.
-RUN_ARGS=(--help)
+RUN_ARGS=(--version)
 
 [[ $# == 1 && -f $1 ]] || { echo "usage: $0 PACKAGE.deb (one existing file)" >&2; exit 2; }
 deb="$1"

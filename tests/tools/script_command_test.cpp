@@ -193,7 +193,7 @@ TEST(ScriptCommandTest, AnUnreadableScriptFileIsReportedWithStatus2) {
   std::ostringstream err;
   EXPECT_EQ(RunScriptFile(test::DataPath("no/such/script.kxs"), out, err), 2);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("cannot open"), std::string::npos);
+  EXPECT_EQ(err.str().rfind("kxwsdl: cannot read script ", 0), 0u) << err.str();
 }
 
 }  // namespace

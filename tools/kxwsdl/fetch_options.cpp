@@ -13,12 +13,31 @@
 
 namespace kx::cli {
 
+namespace {
+
+// --timeout: -1 waits without limit, any other number is milliseconds and must be
+// positive. A text that is no number is left for the conversion to refuse.
+CLI::Validator TimeoutMilliseconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::int64_t value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || value == kNoTimeout || value > 0) return {};
+        return "-1 (no limit) or a positive number of milliseconds expected, not " + text;
+      },
+      "MS");
+}
+
+}  // namespace
+
 void AddFetchOptions(CLI::App& command, FetchOptions& fetch) {
   command.add_option("--user-agent", fetch.userAgent, "The User-Agent of HTTP requests");
   command.add_option("--header", fetch.headers, "One more HTTP request header line, complete (repeatable)")
       ->allow_extra_args(false);
-  command.add_option("--timeout", fetch.timeoutMs, "The time limit of each network wait, in milliseconds")
-      ->check(CLI::PositiveNumber);
+  command
+      .add_option("--timeout", fetch.timeoutMs,
+                  "The time limit of each network wait, in milliseconds, or -1 to wait without limit "
+                  "(default: 100000)")
+      ->check(TimeoutMilliseconds());
   command.add_option("--max-size", fetch.maxSizeBytes, "The largest document read, in bytes (default: 268435456)")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
   command

@@ -33,6 +33,9 @@ struct FetchOptions {
   bool noProxy = false;
 };
 
+// The --timeout that waits without limit.
+inline constexpr std::int32_t kNoTimeout = -1;
+
 // The largest --max-time, in seconds: a century, well inside the milliseconds the client
 // counts in.
 inline constexpr std::int64_t kMaxFetchTimeSeconds = 100ll * 366 * 24 * 60 * 60;

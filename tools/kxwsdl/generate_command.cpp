@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -16,12 +17,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/ascii.h"
 #include "base/fault.h"
 #include "base/utf8.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/source_text.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
+#include "document_argument.h"
 #include "file_set_writer.h"
 #include "inspect_command.h"
 #include "load_errors.h"
@@ -101,6 +104,12 @@ void AppendEncodedUnits(std::string& bytes, std::u16string_view text, FileEncodi
     }
     ++i;
   }
+}
+
+// Encoding names are compared in ASCII letter case, whatever the locale.
+std::string AsciiLowerCopy(std::string text) {
+  for (char& c : text) c = AsciiLower(c);
+  return text;
 }
 
 bool IsAsciiNameChar(char16_t c) {
@@ -373,15 +382,19 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
       .add_option_function<std::string>(
           "--encoding",
           [&options](const std::string& name) {
-            options.encoding = name == "utf-16le" ? FileEncoding::Utf16Le : FileEncoding::Utf8;
+            options.encoding = EqualsIgnoringAsciiCase(name, "utf-16le") ? FileEncoding::Utf16Le : FileEncoding::Utf8;
           },
-          "utf-8 (default) or utf-16le (with a byte order mark)")
-      ->check(CLI::IsMember({"utf-8", "utf-16le"}));
+          "utf-8 (default) or utf-16le (with a byte order mark), in any letter case")
+      ->check(CLI::IsMember({"utf-8", "utf-16le"}, AsciiLowerCopy));
   AddFetchOptions(command, options.fetch);
   AddCatalogOptions(command, options.catalogs);
 }
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
+  return RunGenerate(options, std::cin, out, err, end);
+}
+
+int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client, &err);
@@ -390,9 +403,8 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
     err << "kxwsdl: " << *failure << "\n";
     return 1;
   }
-  const std::string location = LocationOf(options.location);
-  if (const auto failure = LoadForTool(client, location)) {
-    err << "kxwsdl: " << *failure << "\n";
+  if (const auto failure = LoadDocumentArgument(client, options.location, in)) {
+    err << "kxwsdl: " << failure->TerminalExplanation() << "\n";
     return 1;
   }
   const auto choice = ChoosePort(client.Model()->Definitions(), options.service, options.port);

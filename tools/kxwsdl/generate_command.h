@@ -22,7 +22,7 @@ namespace kx::cli {
 enum class FileEncoding { Utf8, Utf16Le };
 
 struct GenerateOptions {
-  std::string location;  // a URL, or a path that becomes a file:// location
+  std::string location;  // a URL, a path that becomes a file:// location, or "-" for standard input
   std::optional<std::string> service;
   std::optional<std::string> port;
   std::optional<std::string> proxyName;  // default: derived from the service
@@ -84,6 +84,12 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
 // bytes.
 //
 // The client that holds the description ends as `end` says, once everything is written.
+//
+// The description is read from `in` when the location is "-".
+int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+                ClientEnd end = ClientEnd::Free);
+
+// The same, reading "-" from the process's standard input.
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err, ClientEnd end = ClientEnd::Free);
 
 // The line that comes before a file's bytes in the stream of --stdout: "==> NAME <==" and

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -18,6 +19,7 @@
 
 #include "base/utf8.h"
 #include "component/wsdl_client.h"
+#include "document_argument.h"
 #include "load_errors.h"
 #include "port_choice.h"
 #include "query/operation_queries.h"
@@ -432,6 +434,10 @@ int FailWithTerminalText(const InspectOptions& options, std::string kind, const 
 }  // namespace
 
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end) {
+  return RunInspect(options, std::cin, out, err, end);
+}
+
+int RunInspect(const InspectOptions& options, std::istream& in, std::ostream& out, std::ostream& err, ClientEnd end) {
   const CommandClient held(end);
   WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client, &err);
@@ -439,8 +445,7 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
   if (const auto failure = ApplyCatalogOptions(options.catalogs, catalogs, client)) {
     return FailWithTerminalText(options, "catalog", *failure, {}, out, err);
   }
-  const std::string location = LocationOf(options.location);
-  if (const auto failure = LoadDescription(client, location)) return Fail(options, *failure, out, err);
+  if (const auto failure = LoadDocumentArgument(client, options.location, in)) return Fail(options, *failure, out, err);
   const WsdlDefinitions& definitions = client.Model()->Definitions();
   Report report;
   report.targetNamespace = definitions.TargetNamespace();
@@ -452,8 +457,8 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
     client.SelectServicePort(report.service, report.port);
     CollectPort(definitions, report);
   } else if (options.service || options.port) {
-    return FailWithTerminalText(options, "no-port", NoSuchPortMessage(definitions, options.service, options.port),
-                                location, out, err);
+    return FailWithTerminalText(options, "no-port", NoSuchPortMessage(definitions, options.service, options.port), {},
+                                out, err);
   }
   if (options.json) {
     WriteJson(report, out);

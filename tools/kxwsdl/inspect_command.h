@@ -14,7 +14,7 @@
 namespace kx::cli {
 
 struct InspectOptions {
-  std::string location;  // a URL, or a path that becomes a file:// location
+  std::string location;  // a URL, a path that becomes a file:// location, or "-" for standard input
   std::optional<std::string> service;
   std::optional<std::string> port;
   bool json = false;
@@ -28,9 +28,14 @@ std::string LocationOf(const std::string& argument);
 
 // RunInspect()
 //
-// Reads the description and writes what it holds. Returns 0, or 1 after telling on err
-// why the document could not be read or the port not be found. The client that holds the
-// description ends as `end` says, once everything is written.
+// Reads the description (from `in` when the location is "-") and writes what it holds.
+// Returns 0, or 1 after telling on err why the document could not be read or the port not
+// be found. The client that holds the description ends as `end` says, once everything is
+// written.
+int RunInspect(const InspectOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+               ClientEnd end = ClientEnd::Free);
+
+// The same, reading "-" from the process's standard input.
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err, ClientEnd end = ClientEnd::Free);
 
 }  // namespace kx::cli

@@ -4,6 +4,7 @@
 #include "load_errors.h"
 
 #include "base/utf8.h"
+#include "document_argument.h"
 #include "terminal_text.h"
 #include "wsdl/wsdl_model.h"
 
@@ -11,8 +12,13 @@ namespace kx::cli {
 
 namespace {
 
+// How a location is named in a message: the document on standard input by that name.
+std::string Shown(const std::string& location) {
+  return location == kStandardInputLocation ? std::string("standard input") : location;
+}
+
 void Describe(const LoadReport& report, ToolLoadFailure& failure, std::string& text) {
-  const std::string& location = report.location;
+  const std::string location = Shown(report.location);
   failure.document = location;
   switch (report.reason) {
     case LoadReport::Reason::UnknownForm:
@@ -51,7 +57,8 @@ constexpr std::u16string_view kWsdl20Namespace = u"http://www.w3.org/ns/wsdl";
 
 // A well-formed document that is no description: its root element is neither a WSDL 1.1
 // definitions element nor a schema, so the component read nothing from it.
-std::optional<ToolLoadFailure> ForeignRoot(const WsdlClient& client, const std::string& location) {
+std::optional<ToolLoadFailure> ForeignRoot(const WsdlClient& client, const std::string& givenLocation) {
+  const std::string location = Shown(givenLocation);
   const WsdlModel* model = client.Model();
   if (model == nullptr || model->RootAccepted()) return std::nullopt;
   ToolLoadFailure failure;
@@ -77,16 +84,17 @@ std::string ToolLoadFailure::TerminalExplanation() const {
   return text;
 }
 
-std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::string& location) {
+std::optional<ToolLoadFailure> ExplainLoad(WsdlClient& client, const std::string& location,
+                                           const std::function<bool()>& load) {
   ToolLoadFailure failure;
   try {
-    if (client.LoadLocation(location)) return ForeignRoot(client, location);
+    if (load()) return ForeignRoot(client, location);
     Describe(client.LastFailure(), failure, failure.message);
   } catch (const ZRWebServicesDescFault& fault) {
     failure.kind = "fault";
-    failure.document = location;
+    failure.document = Shown(location);
     failure.code = EncodeUtf8(fault.Code());
-    failure.message = location + ": " + failure.code + ": " + EncodeUtf8(fault.Message());
+    failure.message = failure.document + ": " + failure.code + ": " + EncodeUtf8(fault.Message());
     const LoadReport& report = client.LastFailure();
     if (report.reason != LoadReport::Reason::None) {
       ToolLoadFailure cause;
@@ -94,6 +102,10 @@ std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::st
     }
   }
   return failure;
+}
+
+std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::string& location) {
+  return ExplainLoad(client, location, [&] { return client.LoadLocation(location); });
 }
 
 std::optional<std::string> LoadForTool(WsdlClient& client, const std::string& location) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,10 +31,17 @@ struct ToolLoadFailure {
   std::string TerminalExplanation() const;
 };
 
+// ExplainLoad()
+//
+// Runs the load (of the location, into the client) and, on failure (the client's
+// recorded reason, a fault that left the load, or a well-formed document that is no
+// description), says why. The document on standard input is named "standard input".
+std::optional<ToolLoadFailure> ExplainLoad(WsdlClient& client, const std::string& location,
+                                           const std::function<bool()>& load);
+
 // LoadDescription()
 //
-// Loads the location into the client; on failure (the client's recorded reason, a fault
-// that left the load, or a well-formed document that is no description) says why.
+// ExplainLoad of the client's LoadLocation.
 std::optional<ToolLoadFailure> LoadDescription(WsdlClient& client, const std::string& location);
 
 // Loads the location into the client. On failure, returns the explanation: the fault that

@@ -3,16 +3,22 @@
 // wrote come back as one JSON object. Faults are reported and the script goes on.
 #include "script_command.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "base/fault.h"
+#include "document_argument.h"
+#include "exit_status.h"
 #include "json_text.h"
 #include "method_table.h"
 #include "script_line.h"
+#include "terminal_text.h"
 
 namespace kx::cli {
 
@@ -162,6 +168,19 @@ std::string RunLine(std::string_view text, std::size_t lineNumber, ZRWSDLcliento
   return ResultLine(*method, frame, passed);
 }
 
+// Opens the script file, or says why not. A folder opens as a stream on some systems and
+// then reads as empty, so it is asked about first. The name is the command line's, in the
+// system's narrow encoding, as the path takes it.
+std::error_code OpenScript(const std::string& fileName, std::ifstream& file) {
+  const std::filesystem::path path(fileName);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::make_error_code(std::errc::is_a_directory);
+  errno = 0;
+  file.open(path, std::ios::binary);
+  if (file) return {};
+  return std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
+}
+
 }  // namespace
 
 int RunScript(std::istream& in, std::ostream& out, ZRWSDLclientobj& component) {
@@ -180,14 +199,18 @@ int RunScript(std::istream& in, std::ostream& out) {
   return RunScript(in, out, component);
 }
 
-int RunScriptFile(const std::string& fileName, std::ostream& out, std::ostream& err) {
-  if (fileName.empty()) return RunScript(std::cin, out);
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
-    err << "kxwsdl: cannot open " << fileName << '\n';
-    return 2;
+int RunScriptFile(const std::string& fileName, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (fileName.empty() || fileName == kStandardInputArgument) return RunScript(in, out);
+  std::ifstream file;
+  if (const std::error_code error = OpenScript(fileName, file)) {
+    err << "kxwsdl: cannot read script " << TerminalText(fileName) << ": " << error.message() << '\n';
+    return kExitUsage;
   }
   return RunScript(file, out);
+}
+
+int RunScriptFile(const std::string& fileName, std::ostream& out, std::ostream& err) {
+  return RunScriptFile(fileName, std::cin, out, err);
 }
 
 }  // namespace kx::cli

@@ -20,8 +20,12 @@ int RunScript(std::istream& in, std::ostream& out);
 
 // RunScriptFile()
 //
-// Runs the script in the file (read in binary), or standard input when the name is
-// empty. A file that cannot be opened is reported on err with status 2.
+// Runs the script in the file (read in binary), or `in` when the name is empty or "-".
+// A file that cannot be read (a folder, a missing file) is reported on err with the
+// system's reason and status 2.
+int RunScriptFile(const std::string& fileName, std::istream& in, std::ostream& out, std::ostream& err);
+
+// The same with the process's standard input.
 int RunScriptFile(const std::string& fileName, std::ostream& out, std::ostream& err);
 
 }  // namespace kx::cli
