@@ -129,7 +129,8 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithZero) {
 }
 
 TEST(CommandLineTest, TheVersionNamesTheProjectVersionAndTheRevision) {
-  EXPECT_TRUE(std::regex_match(VersionText(), std::regex(R"(kxwsdl [0-9]+\.[0-9]+\.[0-9]+ \(([0-9a-f]{4,}|unknown)\))")))
+  EXPECT_TRUE(
+      std::regex_match(VersionText(), std::regex(R"(kxwsdl [0-9]+\.[0-9]+\.[0-9]+ \(([0-9a-f]{4,}|unknown)\))")))
       << VersionText();
 }
 
@@ -239,7 +240,8 @@ TEST(CommandLineTest, AFailedDescriptionFromStandardInputIsNamedSo) {
   const Case cases[] = {
       {{"inspect", "-"}, "<definitions>\n<oops>\n", "kxwsdl: standard input: line 3: not well-formed XML"},
       {{"generate", "-", "--stdout"}, "", "kxwsdl: standard input: line 1: not well-formed XML"},
-      {{"inspect", "-", "--max-size", "8"}, "<definitions/>",
+      {{"inspect", "-", "--max-size", "8"},
+       "<definitions/>",
        "kxwsdl: standard input: the document is larger than the limit of 8 bytes"},
   };
   for (const Case& c : cases) {
