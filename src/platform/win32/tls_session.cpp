@@ -40,7 +40,7 @@ constexpr ULONG kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETEC
 // would only repeat the same step.
 constexpr int kMaxCredentialRetries = 1;
 
-// The record types of TLS (change cipher spec, alert, handshake, application data,
+// The record types of TLS, 20 to 24 (cipher change, alert, handshake, application data,
 // heartbeat) and its major version. Some providers take any five bytes as a record header
 // and wait for the length they read there, so an answer that is not TLS at all (an HTTP
 // server's) is recognised here rather than waited on.
