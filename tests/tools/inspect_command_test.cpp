@@ -133,7 +133,7 @@ TEST(InspectCommandTest, AFailureIsAJsonObjectToo) {
     std::string path;
     std::optional<std::string> port;
     const char* kind;
-    nlohmann::json line;
+    nlohmann::ordered_json line;
   } cases[] = {
       {broken, std::nullopt, "syntax", 3},
       {(folder / "missing.wsdl").string(), std::nullopt, "unreadable", nullptr},
