@@ -8,10 +8,14 @@
 #   make install       build the tool and its manual page (release) and install them under
 #                      PREFIX (default /usr/local): bin/kxwsdl, share/man/man1/kxwsdl.1
 #   make package       the Debian package build/release/package/kxwsdl_VERSION_ARCH.deb
+#   make windows-dist  the zip build/windows-dist/kxwsdlclient-VERSION-windows.zip: both COM
+#                      DLLs (32- and 64-bit), their registration scripts, the example
 #   make test          install missing packages, then build and test release, the package,
-#                      asan, win64 and win32 (fails if any of them fails)
+#                      asan, win64, win32 and the Windows zip (fails if any of them fails)
 #   make test-release  make test-asan  make test-win64  make test-win32   one configuration
 #   make test-package  make the package and check it (dpkg -x; as root dpkg -i and -r)
+#   make test-windows-dist  make the zip and check it under Wine: its scripts register both
+#                      DLLs, its example runs in the 64- and the 32-bit script host
 #   make bench         native Release build with the benchmarks, then run them
 #   make bench-compare kxwsdl against xmllint on synthetic descriptions of three sizes:
 #                      time, peak memory, scaling, instruction counts (bench/compare.sh)
@@ -28,11 +32,11 @@ SHELL := /bin/bash
 BUILD_ROOT := build
 export KX_BUILD_ROOT := $(CURDIR)/$(BUILD_ROOT)
 # The package is checked right after the release build it is made from.
-CONFIGS := release package asan win64 win32
+CONFIGS := release package asan win64 win32 windows-dist
 RUN := scripts/build-config.sh
 PREFIX ?= /usr/local
 
-.PHONY: all build demo install package deps deps-native deps-package format test $(addprefix test-,$(CONFIGS)) bench bench-compare fuzz clean
+.PHONY: all build demo install package windows-dist deps deps-native deps-package format test $(addprefix test-,$(CONFIGS)) bench bench-compare fuzz clean
 
 all: build
 
@@ -56,6 +60,9 @@ install: deps-native
 
 package: deps-package
 	$(RUN) build package
+
+windows-dist: deps
+	$(RUN) build windows-dist
 
 deps:
 	scripts/install-deps.sh

@@ -19,6 +19,9 @@
 #            in build/release/package (builds only kxwsdl and its manual page there);
 #            "test package" then checks it: its fields and files, the tool unpacked with
 #            dpkg -x, and as root on Debian a real dpkg -i, a run and dpkg -r
+#   windows-dist  the zip build/windows-dist/kxwsdlclient-VERSION-windows.zip with both COM
+#            DLLs (builds only kxwsdlclient in win64 and win32); "test windows-dist" then
+#            registers them with the zip's scripts under Wine and runs its example
 #
 # Every configuration named is run, even after a failure; the exit status is non-zero when
 # any of them failed. A summary with the times comes last.
@@ -39,7 +42,7 @@ CTEST_TIMEOUT="${KX_CTEST_TIMEOUT:-300}"
 read -r -a EXTRA_CTEST_ARGS <<<"${KX_CTEST_ARGS:-}"
 
 usage() {
-  echo "usage: $0 build|test [--target T]... CONFIG...   (CONFIG: release asan win64 win32 bench package)" >&2
+  echo "usage: $0 build|test [--target T]... CONFIG...   (CONFIG: release asan win64 win32 bench package windows-dist)" >&2
   exit 2
 }
 
@@ -75,6 +78,7 @@ config_args() {
       CONFIG_ARGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
                    -DKX_BUILD_BENCH=ON -DKX_BUILD_TESTS=OFF) ;;
     package) config_args release ;;
+    windows-dist) CONFIG_ARGS=() ;;
     *) return 1 ;;
   esac
 }
@@ -83,6 +87,7 @@ config_args() {
 build_dir() {
   case "$1" in
     package) echo "$KX_BUILD_ROOT/release" ;;
+    windows-dist) echo "$KX_BUILD_ROOT/windows-dist" ;;
     *) echo "$KX_BUILD_ROOT/$1" ;;
   esac
 }
@@ -91,6 +96,7 @@ build_dir() {
 # package needs only the tool and its page).
 configure_and_build() {
   local config="$1" dir
+  if [[ $config == windows-dist ]]; then build_windows_dist; return; fi
   dir="$(build_dir "$1")"
   config_args "$config" || return 1
   local targets=("${TARGETS[@]}")
@@ -100,6 +106,15 @@ configure_and_build() {
   log "$config" "build${targets[*]:+ (${targets[*]})}"
   cmake --build "$dir" --parallel "$JOBS" ${targets[@]:+--target "${targets[@]}"} || return 1
   if [[ $config == package ]]; then make_package "$dir" || return 1; fi
+}
+
+# Builds the COM DLL of both Windows configurations, then puts the zip together.
+build_windows_dist() {
+  local -a TARGETS=(kxwsdlclient)
+  configure_and_build win64 || return 1
+  configure_and_build win32 || return 1
+  log windows-dist "zip"
+  "$KX_ROOT/scripts/windows-dist.sh" make "$(build_dir windows-dist)"
 }
 
 # Writes the Debian package into DIR/package, replacing any earlier one.
@@ -138,7 +153,7 @@ run_ctest() {
   dir="$(build_dir "$1")"
   local ctest_cmd=(ctest --test-dir "$dir" --output-on-failure --no-tests=error
                    --timeout "$CTEST_TIMEOUT" --parallel "$JOBS" "${EXTRA_CTEST_ARGS[@]}")
-  if [[ $config == package ]]; then log "$config" "check"; else log "$config" "ctest"; fi
+  if [[ $config == package || $config == windows-dist ]]; then log "$config" "check"; else log "$config" "ctest"; fi
   case "$config" in
     asan)
       ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
@@ -160,6 +175,8 @@ run_ctest() {
       echo "(the bench configuration has no tests)" ;;
     package)
       "$KX_ROOT/scripts/check-package.sh" "$dir"/package/*.deb ;;
+    windows-dist)
+      "$KX_ROOT/scripts/windows-dist.sh" check "$dir"/kxwsdlclient-*-windows.zip ;;
     *)
       "${ctest_cmd[@]}" </dev/null ;;
   esac
