@@ -81,11 +81,16 @@ void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, c
                        std::u16string_view name, const StructureCandidate& candidate, Literal& description) {
   description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
-    bool first = true;
-    for (const MemberEntry& member : context.Members(candidate)) {
-      if (!first) description.Append(u',');
-      first = false;
-      AppendMemberDescription(context, member, description);
+    const std::span<const MemberEntry> members = context.Members(candidate);
+    std::size_t at = 0;
+    try {
+      for (; at < members.size(); ++at) {
+        if (at != 0) description.Append(u',');
+        AppendMemberDescription(context, members[at], description);
+      }
+    } catch (const ZRWebServicesDescFault&) {
+      context.Place().member = members[at].name;
+      throw;
     }
   }
   const bool qualified = schema.elementFormDefault == u"qualified";
@@ -108,9 +113,13 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
   source.Clear();
   source.Line(kExportHeader, name, kStructureSuffix);
   source.Line(u"global type ", name, u" from structure");
-  {
+  // A fault names the member in the generation's place as it passes; the index is kept
+  // outside the loop for that, and nothing else is done per member.
+  std::size_t at = 0;
+  try {
     const SourceText::IndentedBlock block(source);
-    for (const MemberEntry& member : members) {
+    for (; at < members.size(); ++at) {
+      const MemberEntry& member = members[at];
       const HostTypeShape& shape = context.HostShape(*member.type);
       if (member.plainName) {
         // The head was checked when the shape was made, and the name is plain: nothing
@@ -127,6 +136,9 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
       CheckDeclaration(declaration);
       source.Line(declaration);
     }
+  } catch (const ZRWebServicesDescFault&) {
+    context.Place().member = members[at].name;
+    throw;
   }
   source.Line(u"end type");
 }
@@ -145,6 +157,53 @@ class CollectingSink final : public TextSink {
   std::vector<std::u16string>& texts_;
   std::u16string current_;
 };
+
+// The name a structure or an enumeration is known by when it is left out or named in a
+// fault: prefix "__" name with separators flattened, as host declarations name it.
+std::u16string ItemKey(const std::u16string& prefix, std::u16string_view name) {
+  std::u16string key = std::u16string(prefix).append(kNestedSeparator).append(name);
+  FlattenSeparators(key);
+  return key;
+}
+
+// Whether the generation leaves the structure or enumeration out from the start.
+bool IsLeftOut(GenerationContext& context, const std::u16string& prefix, std::u16string_view name) {
+  return context.LeavingOut() && context.IsTypeLeftOut(ItemKey(prefix, name));
+}
+
+// Runs write for one structure or enumeration: a fault names it in the generation's
+// place as it passes, or, when the generation leaves out what it cannot declare, leaves
+// it out (false).
+template <class Write>
+bool WriteItem(GenerationContext& context, LeftOutItem::Kind kind, const std::u16string& prefix,
+               std::u16string_view name, Write&& write) {
+  try {
+    write();
+    return true;
+  } catch (const ZRWebServicesDescFault& fault) {
+    if (!context.LeavingOut()) {
+      FaultPlace& place = context.Place();
+      (kind == LeftOutItem::Kind::Enumeration ? place.enumeration : place.structure) = ItemKey(prefix, name);
+      throw;
+    }
+    context.LeaveOut(kind, ItemKey(prefix, name), fault.Code(), fault.Message());
+    return false;
+  }
+}
+
+// When leaving out: raises the fault of CheckNotLeftOut for the first member whose type
+// is a structure left out, naming the member. Asked apart from writing the members, so
+// that a generation that leaves nothing out does not pay for it per member.
+void CheckMembersNotLeftOut(GenerationContext& context, std::span<const MemberEntry> members) {
+  for (const MemberEntry& member : members) {
+    try {
+      context.CheckNotLeftOut(context.HostShape(*member.type));
+    } catch (const ZRWebServicesDescFault&) {
+      context.Place().member = member.name;
+      throw;
+    }
+  }
+}
 
 }  // namespace
 
@@ -188,11 +247,17 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
-      // The document's names are checked before the separators of the composed name are
-      // flattened, so that a '/' in a name fails here as it does in the proxy.
-      ComposeStructureName(prefix, candidate.name, buffers.structureName);
-      FlattenStructureName(buffers.structureName);
-      WriteStructureSource(context, context.Members(candidate), buffers);
+      if (IsLeftOut(context, prefix, candidate.name)) continue;
+      const bool written = WriteItem(context, LeftOutItem::Kind::Structure, prefix, candidate.name, [&] {
+        // The document's names are checked before the separators of the composed name
+        // are flattened, so that a '/' in a name fails here as it does in the proxy.
+        ComposeStructureName(prefix, candidate.name, buffers.structureName);
+        FlattenStructureName(buffers.structureName);
+        const std::span<const MemberEntry> members = context.Members(candidate);
+        if (context.LeavingOut()) CheckMembersNotLeftOut(context, members);
+        WriteStructureSource(context, members, buffers);
+      });
+      if (!written) continue;
       sink.Lines(buffers.source.View());
       sink.EndText();
     }
@@ -206,17 +271,20 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     for (const std::u16string& name : schema->EnumerationTypeNames()) {
-      const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
-      if (simpleType == nullptr || !simpleType->IsEnumeration()) {
-        throw ZRWebServicesDescFault(
-            std::u16string(kUnsupportedDataType),
-            FormatMessage(u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported",
-                          name));
-      }
-      // The base is looked up before the names are checked: its fault comes first.
-      const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
-      ComposeStructureName(prefix, name, structure);
-      text.StringVariable(u"__" + structure, description);
+      if (IsLeftOut(context, prefix, name)) continue;
+      WriteItem(context, LeftOutItem::Kind::Enumeration, prefix, name, [&] {
+        const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
+        if (simpleType == nullptr || !simpleType->IsEnumeration()) {
+          throw ZRWebServicesDescFault(
+              std::u16string(kUnsupportedDataType),
+              FormatMessage(u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported",
+                            name));
+        }
+        // The base is looked up before the names are checked: its fault comes first.
+        const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
+        ComposeStructureName(prefix, name, structure);
+        text.StringVariable(u"__" + structure, description);
+      });
     }
   }
 }
@@ -230,14 +298,17 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
-      // The document's names are checked before the separators of the composed name are
-      // flattened, as for the structure sources.
-      ComposeStructureName(prefix, name, structure);
-      FlattenSeparators(structure);
-      description.Clear();
-      DescribeStructure(context, *schema, prefix, name, candidate, description);
-      text.Line(u"string __", structure, u" = ", description);
-      text.Line(structure, u" i__", structure);
+      if (IsLeftOut(context, prefix, name)) continue;
+      WriteItem(context, LeftOutItem::Kind::Structure, prefix, name, [&] {
+        // The document's names are checked before the separators of the composed name
+        // are flattened, as for the structure sources.
+        ComposeStructureName(prefix, name, structure);
+        FlattenSeparators(structure);
+        description.Clear();
+        DescribeStructure(context, *schema, prefix, name, candidate, description);
+        text.Line(u"string __", structure, u" = ", description);
+        text.Line(structure, u" i__", structure);
+      });
     }
   }
 }
