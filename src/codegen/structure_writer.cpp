@@ -1,6 +1,8 @@
 // Structure sources, and the enumeration and structure metadata lines of the proxy.
 #include "codegen/structure_writer.h"
 
+#include <span>
+#include <string>
 #include <utility>
 
 #include "base/fault.h"
@@ -36,6 +38,21 @@ struct StructureBuffers {
   std::u16string declaration;
   SourceText source;
 };
+
+// The name of the first member for which write raises a fault; empty when none does.
+// Called while a fault passes, to name the member it came from: what failed is worked
+// out again, and fails again, since nothing that failed was kept.
+template <class Write>
+std::u16string FirstFailing(std::span<const MemberEntry> members, Write&& write) {
+  for (const MemberEntry& member : members) {
+    try {
+      write(member);
+    } catch (const ZRWebServicesDescFault&) {
+      return std::u16string(member.name);
+    }
+  }
+  return {};
+}
 
 // The member as the metadata string describes it: its XML type with array notations,
 // a blank and its name.
@@ -82,14 +99,19 @@ void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, c
   description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
     const std::span<const MemberEntry> members = context.Members(candidate);
-    std::size_t at = 0;
     try {
-      for (; at < members.size(); ++at) {
-        if (at != 0) description.Append(u',');
-        AppendMemberDescription(context, members[at], description);
+      bool first = true;
+      for (const MemberEntry& member : members) {
+        if (!first) description.Append(u',');
+        first = false;
+        AppendMemberDescription(context, member, description);
       }
     } catch (const ZRWebServicesDescFault&) {
-      context.Place().member = members[at].name;
+      // Found again rather than tracked, so that the loop does nothing more per member.
+      context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
+        Literal scratch;
+        AppendMemberDescription(context, member, scratch);
+      });
       throw;
     }
   }
@@ -113,13 +135,9 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
   source.Clear();
   source.Line(kExportHeader, name, kStructureSuffix);
   source.Line(u"global type ", name, u" from structure");
-  // A fault names the member in the generation's place as it passes; the index is kept
-  // outside the loop for that, and nothing else is done per member.
-  std::size_t at = 0;
   try {
     const SourceText::IndentedBlock block(source);
-    for (; at < members.size(); ++at) {
-      const MemberEntry& member = members[at];
+    for (const MemberEntry& member : members) {
       const HostTypeShape& shape = context.HostShape(*member.type);
       if (member.plainName) {
         // The head was checked when the shape was made, and the name is plain: nothing
@@ -137,7 +155,12 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
       source.Line(declaration);
     }
   } catch (const ZRWebServicesDescFault&) {
-    context.Place().member = members[at].name;
+    // Found again rather than tracked, so that the loop does nothing more per member.
+    context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
+      std::u16string scratch;
+      AppendHostDeclaration(scratch, context.HostShape(*member.type), member.name, false);
+      CheckDeclaration(scratch);
+    });
     throw;
   }
   source.Line(u"end type");
@@ -270,10 +293,11 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
-    for (const std::u16string& name : schema->EnumerationTypeNames()) {
+    const SchemaRecord& record = *schema;  // a binding the lambda below can capture
+    for (const std::u16string& name : record.EnumerationTypeNames()) {
       if (IsLeftOut(context, prefix, name)) continue;
       WriteItem(context, LeftOutItem::Kind::Enumeration, prefix, name, [&] {
-        const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
+        const SimpleTypeDecl* simpleType = record.FindSimpleType(name);
         if (simpleType == nullptr || !simpleType->IsEnumeration()) {
           throw ZRWebServicesDescFault(
               std::u16string(kUnsupportedDataType),
@@ -295,7 +319,8 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
   std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
-    for (const StructureCandidate& candidate : context.Structures(*schema)) {
+    const SchemaRecord& record = *schema;  // a binding the lambda below can capture
+    for (const StructureCandidate& candidate : context.Structures(record)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
       if (IsLeftOut(context, prefix, name)) continue;
@@ -305,7 +330,7 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
         ComposeStructureName(prefix, name, structure);
         FlattenSeparators(structure);
         description.Clear();
-        DescribeStructure(context, *schema, prefix, name, candidate, description);
+        DescribeStructure(context, record, prefix, name, candidate, description);
         text.Line(u"string __", structure, u" = ", description);
         text.Line(structure, u" i__", structure);
       });

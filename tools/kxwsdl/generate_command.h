@@ -91,14 +91,18 @@ void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding e
 //
 // Adds LOCATION and the options of `kxwsdl generate` to the command, read into options
 // when the command line is parsed: --service, --port, --name, --out, --stdout (which
-// excludes --out), --encoding, and the fetch and catalog options. The generation
+// excludes --out), --encoding, --crlf, --skip-unsupported, --quiet, and the fetch and
+// catalog options. The generation
 // settings are left to the caller.
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
 
 // RunGenerate()
 //
-// Returns 0 after writing the files and listing them on out; 1 after telling on err why
-// nothing could be written. Nothing is written when two files would share a name (also
+// Returns 0 after writing the files and listing them on out (nothing with quiet); 1
+// after telling on err why nothing could be written; 2 for a proxyName that is no host
+// identifier (see ProxyNameProblem), before anything is read. A generation fault is told
+// with where it was raised. With skipUnsupported, what cannot be declared is left out and
+// told on err (unless quiet), and 1 means that no operation was left. Nothing is written when two files would share a name (also
 // one differing only in letter case), and an earlier run's files are replaced all
 // together or not at all (see WriteFileSet). Text from the document in what is told is
 // escaped for the terminal.
