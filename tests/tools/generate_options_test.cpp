@@ -165,8 +165,8 @@ TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutWhatCannotBeDeclaredAndWhatUse
             "not supported.\n"
             "kxwsdl: skipped structure 'x__Holder': member 'x': Unsupported data type: The data type, 'anyType', is "
             "not supported.\n"
-            "kxwsdl: skipped operation 'Hold': part 'holder': uses structure 'x__Holder', which is left out\n"
             "kxwsdl: skipped structure 'x__Outer': member 'holder': uses structure 'x__Holder', which is left out\n"
+            "kxwsdl: skipped operation 'Hold': part 'holder': uses structure 'x__Holder', which is left out\n"
             "kxwsdl: skipped operation 'Wrap': part 'return': uses structure 'x__Outer', which is left out\n");
   // Exactly what the description without them gives.
   const std::string without = WriteDescription(
