@@ -98,21 +98,11 @@ void DescribeStructure(GenerationContext& context, const SchemaRecord& schema, c
                        std::u16string_view name, const StructureCandidate& candidate, Literal& description) {
   description.Append(name).Append(u'(');
   if (candidate.type != nullptr) {
-    const std::span<const MemberEntry> members = context.Members(candidate);
-    try {
-      bool first = true;
-      for (const MemberEntry& member : members) {
-        if (!first) description.Append(u',');
-        first = false;
-        AppendMemberDescription(context, member, description);
-      }
-    } catch (const ZRWebServicesDescFault&) {
-      // Found again rather than tracked, so that the loop does nothing more per member.
-      context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
-        Literal scratch;
-        AppendMemberDescription(context, member, scratch);
-      });
-      throw;
+    bool first = true;
+    for (const MemberEntry& member : context.Members(candidate)) {
+      if (!first) description.Append(u',');
+      first = false;
+      AppendMemberDescription(context, member, description);
     }
   }
   const bool qualified = schema.elementFormDefault == u"qualified";
@@ -135,7 +125,7 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
   source.Clear();
   source.Line(kExportHeader, name, kStructureSuffix);
   source.Line(u"global type ", name, u" from structure");
-  try {
+  {
     const SourceText::IndentedBlock block(source);
     for (const MemberEntry& member : members) {
       const HostTypeShape& shape = context.HostShape(*member.type);
@@ -154,14 +144,6 @@ void WriteStructureSource(GenerationContext& context, std::span<const MemberEntr
       CheckDeclaration(declaration);
       source.Line(declaration);
     }
-  } catch (const ZRWebServicesDescFault&) {
-    // Found again rather than tracked, so that the loop does nothing more per member.
-    context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
-      std::u16string scratch;
-      AppendHostDeclaration(scratch, context.HostShape(*member.type), member.name, false);
-      CheckDeclaration(scratch);
-    });
-    throw;
   }
   source.Line(u"end type");
 }
@@ -189,9 +171,10 @@ std::u16string ItemKey(const std::u16string& prefix, std::u16string_view name) {
   return key;
 }
 
-// Whether the generation leaves the structure or enumeration out from the start.
+// Whether the generation leaves the structure or enumeration out from the start; asked
+// only when it leaves anything out.
 bool IsLeftOut(GenerationContext& context, const std::u16string& prefix, std::u16string_view name) {
-  return context.LeavingOut() && context.IsTypeLeftOut(ItemKey(prefix, name));
+  return context.IsTypeLeftOut(ItemKey(prefix, name));
 }
 
 // Runs write for one structure or enumeration: a fault names it in the generation's
@@ -270,7 +253,7 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
-      if (IsLeftOut(context, prefix, candidate.name)) continue;
+      if (context.LeavingOut() && IsLeftOut(context, prefix, candidate.name)) continue;
       const bool written = WriteItem(context, LeftOutItem::Kind::Structure, prefix, candidate.name, [&] {
         // The document's names are checked before the separators of the composed name
         // are flattened, so that a '/' in a name fails here as it does in the proxy.
@@ -278,7 +261,17 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
         FlattenStructureName(buffers.structureName);
         const std::span<const MemberEntry> members = context.Members(candidate);
         if (context.LeavingOut()) CheckMembersNotLeftOut(context, members);
-        WriteStructureSource(context, members, buffers);
+        try {
+          WriteStructureSource(context, members, buffers);
+        } catch (const ZRWebServicesDescFault&) {
+          // Found again rather than tracked, so that writing does nothing more per member.
+          context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
+            std::u16string scratch;
+            AppendHostDeclaration(scratch, context.HostShape(*member.type), member.name, false);
+            CheckDeclaration(scratch);
+          });
+          throw;
+        }
       });
       if (!written) continue;
       sink.Lines(buffers.source.View());
@@ -295,7 +288,7 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     const SchemaRecord& record = *schema;  // a binding the lambda below can capture
     for (const std::u16string& name : record.EnumerationTypeNames()) {
-      if (IsLeftOut(context, prefix, name)) continue;
+      if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
       WriteItem(context, LeftOutItem::Kind::Enumeration, prefix, name, [&] {
         const SimpleTypeDecl* simpleType = record.FindSimpleType(name);
         if (simpleType == nullptr || !simpleType->IsEnumeration()) {
@@ -323,14 +316,24 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
     for (const StructureCandidate& candidate : context.Structures(record)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
-      if (IsLeftOut(context, prefix, name)) continue;
+      if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
       WriteItem(context, LeftOutItem::Kind::Structure, prefix, name, [&] {
         // The document's names are checked before the separators of the composed name
         // are flattened, as for the structure sources.
         ComposeStructureName(prefix, name, structure);
         FlattenSeparators(structure);
         description.Clear();
-        DescribeStructure(context, record, prefix, name, candidate, description);
+        try {
+          DescribeStructure(context, record, prefix, name, candidate, description);
+        } catch (const ZRWebServicesDescFault&) {
+          // The members were collected (or the fault was theirs, and names no member).
+          if (candidate.type != nullptr && candidate.members) {
+            // Describing a member can fail only in working out its type's description.
+            context.Place().member = FirstFailing(
+                *candidate.members, [&](const MemberEntry& member) { context.Described(*member.type); });
+          }
+          throw;
+        }
         text.Line(u"string __", structure, u" = ", description);
         text.Line(structure, u" i__", structure);
       });
