@@ -177,24 +177,18 @@ bool IsLeftOut(GenerationContext& context, const std::u16string& prefix, std::u1
   return context.IsTypeLeftOut(ItemKey(prefix, name));
 }
 
-// Runs write for one structure or enumeration: a fault names it in the generation's
-// place as it passes, or, when the generation leaves out what it cannot declare, leaves
-// it out (false).
-template <class Write>
-bool WriteItem(GenerationContext& context, LeftOutItem::Kind kind, const std::u16string& prefix,
-               std::u16string_view name, Write&& write) {
-  try {
-    write();
-    return true;
-  } catch (const ZRWebServicesDescFault& fault) {
-    if (!context.LeavingOut()) {
-      FaultPlace& place = context.Place();
-      (kind == LeftOutItem::Kind::Enumeration ? place.enumeration : place.structure) = ItemKey(prefix, name);
-      throw;
-    }
+// Called while a fault of one structure or enumeration passes: when the generation
+// leaves out what it cannot declare, leaves it out and returns true; otherwise names it
+// in the generation's place and returns false, for the caller to let the fault pass.
+bool LeaveOutOrPlace(GenerationContext& context, LeftOutItem::Kind kind, const std::u16string& prefix,
+                     std::u16string_view name, const ZRWebServicesDescFault& fault) {
+  if (context.LeavingOut()) {
     context.LeaveOut(kind, ItemKey(prefix, name), fault.Code(), fault.Message());
-    return false;
+    return true;
   }
+  FaultPlace& place = context.Place();
+  (kind == LeftOutItem::Kind::Enumeration ? place.enumeration : place.structure) = ItemKey(prefix, name);
+  return false;
 }
 
 // When leaving out: raises the fault of CheckNotLeftOut for the first member whose type
@@ -254,26 +248,28 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
       if (context.LeavingOut() && IsLeftOut(context, prefix, candidate.name)) continue;
-      const bool written = WriteItem(context, LeftOutItem::Kind::Structure, prefix, candidate.name, [&] {
+      std::span<const MemberEntry> members;
+      try {
         // The document's names are checked before the separators of the composed name
         // are flattened, so that a '/' in a name fails here as it does in the proxy.
         ComposeStructureName(prefix, candidate.name, buffers.structureName);
         FlattenStructureName(buffers.structureName);
-        const std::span<const MemberEntry> members = context.Members(candidate);
+        members = context.Members(candidate);
         if (context.LeavingOut()) CheckMembersNotLeftOut(context, members);
-        try {
-          WriteStructureSource(context, members, buffers);
-        } catch (const ZRWebServicesDescFault&) {
-          // Found again rather than tracked, so that writing does nothing more per member.
+        WriteStructureSource(context, members, buffers);
+      } catch (const ZRWebServicesDescFault& fault) {
+        // The member is found again rather than tracked, so that writing does nothing
+        // more per member; none when the fault came before the members.
+        if (context.Place().member.empty()) {
           context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
             std::u16string scratch;
             AppendHostDeclaration(scratch, context.HostShape(*member.type), member.name, false);
             CheckDeclaration(scratch);
           });
-          throw;
         }
-      });
-      if (!written) continue;
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Structure, prefix, candidate.name, fault)) throw;
+        continue;
+      }
       sink.Lines(buffers.source.View());
       sink.EndText();
     }
@@ -286,11 +282,10 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
-    const SchemaRecord& record = *schema;  // a binding the lambda below can capture
-    for (const std::u16string& name : record.EnumerationTypeNames()) {
+    for (const std::u16string& name : schema->EnumerationTypeNames()) {
       if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
-      WriteItem(context, LeftOutItem::Kind::Enumeration, prefix, name, [&] {
-        const SimpleTypeDecl* simpleType = record.FindSimpleType(name);
+      try {
+        const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
         if (simpleType == nullptr || !simpleType->IsEnumeration()) {
           throw ZRWebServicesDescFault(
               std::u16string(kUnsupportedDataType),
@@ -301,7 +296,9 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
         const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
         ComposeStructureName(prefix, name, structure);
         text.StringVariable(u"__" + structure, description);
-      });
+      } catch (const ZRWebServicesDescFault& fault) {
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Enumeration, prefix, name, fault)) throw;
+      }
     }
   }
 }
@@ -312,31 +309,30 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
   std::u16string structure;
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
-    const SchemaRecord& record = *schema;  // a binding the lambda below can capture
-    for (const StructureCandidate& candidate : context.Structures(record)) {
+    for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
       if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
-      WriteItem(context, LeftOutItem::Kind::Structure, prefix, name, [&] {
+      try {
         // The document's names are checked before the separators of the composed name
         // are flattened, as for the structure sources.
         ComposeStructureName(prefix, name, structure);
         FlattenSeparators(structure);
         description.Clear();
-        try {
-          DescribeStructure(context, record, prefix, name, candidate, description);
-        } catch (const ZRWebServicesDescFault&) {
-          // The members were collected (or the fault was theirs, and names no member).
-          if (candidate.type != nullptr && candidate.members) {
-            // Describing a member can fail only in working out its type's description.
-            context.Place().member = FirstFailing(
-                *candidate.members, [&](const MemberEntry& member) { context.Described(*member.type); });
-          }
-          throw;
+        DescribeStructure(context, *schema, prefix, name, candidate, description);
+      } catch (const ZRWebServicesDescFault& fault) {
+        // Describing a member can fail only in working out its type's description; the
+        // member is found again rather than tracked. None when the members were not
+        // collected (the fault was theirs, or came before).
+        if (candidate.type != nullptr && candidate.members) {
+          context.Place().member =
+              FirstFailing(*candidate.members, [&](const MemberEntry& member) { context.Described(*member.type); });
         }
-        text.Line(u"string __", structure, u" = ", description);
-        text.Line(structure, u" i__", structure);
-      });
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Structure, prefix, name, fault)) throw;
+        continue;
+      }
+      text.Line(u"string __", structure, u" = ", description);
+      text.Line(structure, u" i__", structure);
     }
   }
 }

@@ -457,10 +457,14 @@ void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding e
 }
 
 std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding, bool crlf) {
-  const std::u16string_view end = crlf ? u"\r\n" : u"\n";
-  std::u16string line;
-  if (!first) line.append(end);
-  line.append(u"==> ").append(fileName).append(u" <==").append(end);
+  std::u16string line = first ? u"" : u"\n";
+  line.append(u"==> ").append(fileName).append(u" <==\n");
+  if (crlf) {
+    std::u16string widened;
+    char16_t last = 0;
+    AppendWithCrLf(widened, line, last);
+    line = std::move(widened);
+  }
   std::string bytes = EncodeFileText(line, encoding);
   if (encoding == FileEncoding::Utf16Le) bytes.erase(0, 2);  // the mark
   return bytes;
