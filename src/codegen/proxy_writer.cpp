@@ -109,9 +109,10 @@ bool WritePrototypes(GenerationContext& generation, const WsdlBinding& binding, 
     try {
       composed = WritePrototype(generation, binding, prefixes, *operation, buffers, lines);
     } catch (const ZRWebServicesDescFault& fault) {
-      generation.Place().operation = name;
-      if (!generation.LeavingOut()) throw;
-      generation.Place().operation.clear();
+      if (!generation.LeavingOut()) {
+        generation.Place().operation = name;
+        throw;
+      }
       generation.LeaveOut(LeftOutItem::Kind::Operation, name, fault.Code(), fault.Message());
       continue;
     }
