@@ -163,13 +163,17 @@ class GenerationContext final : public TypeResolver {
   bool IsTypeLeftOut(std::u16string_view composedName) const {
     return LeavingOut() && report_->leaveOut->HasType(composedName);
   }
+  // Whether any structure or enumeration is left out, so that what uses one must be
+  // looked for; false for a generation that leaves nothing out so far, which then costs
+  // no more than one that cannot leave anything out.
+  bool AnyTypeLeftOut() const { return LeavingOut() && report_->leaveOut->HasTypes(); }
 
   // Leaves the item out for the reason given, with the place recorded within it; the
   // place is empty again for the next item.
   void LeaveOut(LeftOutItem::Kind kind, std::u16string_view name, std::u16string_view code,
                 std::u16string_view message);
 
-  // When leaving out: raises a fault (with an empty code) when the shape declares a
+  // Raises a fault (with an empty code) when the shape declares a
   // structure that is left out, so that nothing refers to a structure not written.
   void CheckNotLeftOut(const HostTypeShape& shape);
 

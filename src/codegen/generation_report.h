@@ -43,9 +43,14 @@ struct LeftOutItem {
 // generates again until a generation adds nothing (see GenerationReport).
 class LeaveOutList {
  public:
-  bool HasOperation(std::u16string_view name) const { return operations_.count(std::u16string(name)) != 0; }
+  bool HasOperation(std::u16string_view name) const {
+    return !operations_.empty() && operations_.count(std::u16string(name)) != 0;
+  }
   // Structures and enumerations by their composed name with separators flattened.
   bool HasType(std::u16string_view composedName) const { return types_.count(std::u16string(composedName)) != 0; }
+  // Whether any structure or enumeration is listed: until one is, nothing refers to one
+  // left out, and a generation need not ask.
+  bool HasTypes() const { return !types_.empty(); }
   bool Empty() const { return items_.empty(); }
 
   // False, and nothing added, when an item of that kind and name is listed already.

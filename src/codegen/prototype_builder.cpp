@@ -268,7 +268,7 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   if (!IsBareName(partName)) RaiseUnsupportedName(partName);
   if (side == PartSide::Output) entry.declaration.append(kRefPrefix);
   const HostTypeShape& shape = generation.HostShape(declared);
-  if (generation.LeavingOut()) generation.CheckNotLeftOut(shape);
+  if (generation.AnyTypeLeftOut()) generation.CheckNotLeftOut(shape);
   AppendHostDeclaration(entry.declaration, shape, partName, entry.isArray);
   CheckDeclaration(entry.declaration);
   entry.aliasType = generation.Alias(type, entry.isArray);

@@ -172,7 +172,7 @@ std::u16string ItemKey(const std::u16string& prefix, std::u16string_view name) {
 }
 
 // Whether the generation leaves the structure or enumeration out from the start; asked
-// only when it leaves anything out.
+// only when it leaves some type out.
 bool IsLeftOut(GenerationContext& context, const std::u16string& prefix, std::u16string_view name) {
   return context.IsTypeLeftOut(ItemKey(prefix, name));
 }
@@ -191,9 +191,9 @@ bool LeaveOutOrPlace(GenerationContext& context, LeftOutItem::Kind kind, const s
   return false;
 }
 
-// When leaving out: raises the fault of CheckNotLeftOut for the first member whose type
-// is a structure left out, naming the member. Asked apart from writing the members, so
-// that a generation that leaves nothing out does not pay for it per member.
+// When some type is left out: raises the fault of CheckNotLeftOut for the first member
+// whose type is a structure left out, naming the member. Asked apart from writing the
+// members, so that a generation that leaves nothing out does not pay for it per member.
 void CheckMembersNotLeftOut(GenerationContext& context, std::span<const MemberEntry> members) {
   for (const MemberEntry& member : members) {
     try {
@@ -247,7 +247,7 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
-      if (context.LeavingOut() && IsLeftOut(context, prefix, candidate.name)) continue;
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, candidate.name)) continue;
       std::span<const MemberEntry> members;
       try {
         // The document's names are checked before the separators of the composed name
@@ -255,7 +255,7 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
         ComposeStructureName(prefix, candidate.name, buffers.structureName);
         FlattenStructureName(buffers.structureName);
         members = context.Members(candidate);
-        if (context.LeavingOut()) CheckMembersNotLeftOut(context, members);
+        if (context.AnyTypeLeftOut()) CheckMembersNotLeftOut(context, members);
         WriteStructureSource(context, members, buffers);
       } catch (const ZRWebServicesDescFault& fault) {
         // The member is found again rather than tracked, so that writing does nothing
@@ -283,7 +283,7 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     for (const std::u16string& name : schema->EnumerationTypeNames()) {
-      if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, name)) continue;
       try {
         const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
         if (simpleType == nullptr || !simpleType->IsEnumeration()) {
@@ -312,7 +312,7 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
-      if (context.LeavingOut() && IsLeftOut(context, prefix, name)) continue;
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, name)) continue;
       try {
         // The document's names are checked before the separators of the composed name
         // are flattened, as for the structure sources.
