@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include "base/fault.h"
 #include "base/limits.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/prototype_builder.h"
@@ -542,6 +544,23 @@ std::span<const MemberEntry> GenerationContext::KeepMembers(const std::vector<Me
 std::span<const MemberEntry> GenerationContext::Members(const StructureCandidate& candidate) {
   if (!candidate.members) candidate.members = Members(*candidate.type, candidate.name);
   return *candidate.members;
+}
+
+void GenerationContext::LeaveOut(LeftOutItem::Kind kind, std::u16string_view name, std::u16string_view code,
+                                 std::u16string_view message) {
+  LeftOutItem item{kind, std::u16string(name), std::move(place_), std::u16string(code), std::u16string(message)};
+  place_ = FaultPlace{};
+  if (report_->leaveOut->Add(std::move(item))) ++report_->addedLeftOut;
+}
+
+void GenerationContext::CheckNotLeftOut(const HostTypeShape& shape) {
+  if (shape.undefined) return;
+  // The head is the host type and a blank; an encoded array's is its item's.
+  std::u16string type(std::u16string_view(shape.head).substr(0, shape.head.find(u' ')));
+  FlattenSeparators(type);
+  if (IsTypeLeftOut(type)) {
+    throw ZRWebServicesDescFault(std::u16string(), u"uses structure '" + type + u"', which is left out");
+  }
 }
 
 }  // namespace kx::codegen

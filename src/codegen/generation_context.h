@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/generation_report.h"
 #include "codegen/host_types.h"
 #include "codegen/source_text.h"
 #include "codegen/type_resolver.h"
@@ -147,6 +148,35 @@ class GenerationContext final : public TypeResolver {
   // type under its name, kept with the candidate after the first time.
   std::span<const MemberEntry> Members(const StructureCandidate& candidate);
 
+  // Where the generation was when a fault passed: the writers fill it in as the fault
+  // leaves each of them, innermost first, so that nothing is recorded while none does.
+  FaultPlace& Place() { return place_; }
+
+  // What the caller is told besides the texts; null leaves nothing out and reports
+  // nothing but the place (see GenerationReport). It must outlive the context.
+  void SetReport(GenerationReport* report) { report_ = report; }
+  GenerationReport* Report() const { return report_; }
+  bool LeavingOut() const { return report_ != nullptr && report_->leaveOut != nullptr; }
+  bool IsOperationLeftOut(std::u16string_view name) const {
+    return LeavingOut() && report_->leaveOut->HasOperation(name);
+  }
+  bool IsTypeLeftOut(std::u16string_view composedName) const {
+    return LeavingOut() && report_->leaveOut->HasType(composedName);
+  }
+  // Whether any structure or enumeration is left out, so that what uses one must be
+  // looked for; false for a generation that leaves nothing out so far, which then costs
+  // no more than one that cannot leave anything out.
+  bool AnyTypeLeftOut() const { return LeavingOut() && report_->leaveOut->HasTypes(); }
+
+  // Leaves the item out for the reason given, with the place recorded within it; the
+  // place is empty again for the next item.
+  void LeaveOut(LeftOutItem::Kind kind, std::u16string_view name, std::u16string_view code,
+                std::u16string_view message);
+
+  // Raises a fault (with an empty code) when the shape declares a
+  // structure that is left out, so that nothing refers to a structure not written.
+  void CheckNotLeftOut(const HostTypeShape& shape);
+
  private:
   // A slot of the type table: the hash of the entry's name and the entry; null when free.
   struct TypeSlot {
@@ -213,6 +243,8 @@ class GenerationContext final : public TypeResolver {
   // The composed (nested) structure names the candidates view; a deque, so that they
   // stay where they are.
   std::deque<std::u16string> nestedNames_;
+  FaultPlace place_;
+  GenerationReport* report_ = nullptr;
 };
 
 }  // namespace kx::codegen

@@ -188,7 +188,7 @@ void ParameterCollector::Collect(PartSide side, bool byOrder, ParameterList& col
   if (message == nullptr) return;
 
   // position: the ordered entry's, when listing by order.
-  auto visit = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
+  auto collect = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
     PartMemo* memo = part != nullptr ? &Memo(*part) : nullptr;
     GeneratedType* type = memo != nullptr ? memo->type : nullptr;
     if (type == nullptr) {
@@ -203,6 +203,15 @@ void ParameterCollector::Collect(PartSide side, bool byOrder, ParameterList& col
       if (inOut) return;
     }
     collected.push_back(Parameter{partName, &Part(side, *part, partName, *memo), position});
+  };
+  // A fault names the part in the generation's place as it passes.
+  auto visit = [&](const WsdlPart* part, std::u16string_view partName, std::size_t position) {
+    try {
+      collect(part, partName, position);
+    } catch (const ZRWebServicesDescFault&) {
+      generation.Place().part = partName;
+      throw;
+    }
   };
 
   if (byOrder) {
@@ -258,7 +267,9 @@ const CollectedPart& ParameterCollector::Part(PartSide side, const WsdlPart& par
   GeneratedType& declared = generation.Normalized(type);
   if (!IsBareName(partName)) RaiseUnsupportedName(partName);
   if (side == PartSide::Output) entry.declaration.append(kRefPrefix);
-  AppendHostDeclaration(entry.declaration, generation.HostShape(declared), partName, entry.isArray);
+  const HostTypeShape& shape = generation.HostShape(declared);
+  if (generation.AnyTypeLeftOut()) generation.CheckNotLeftOut(shape);
+  AppendHostDeclaration(entry.declaration, shape, partName, entry.isArray);
   CheckDeclaration(entry.declaration);
   entry.aliasType = generation.Alias(type, entry.isArray);
   entry.type = &type;

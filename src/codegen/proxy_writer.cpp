@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fault.h"
 #include "codegen/generation_context.h"
 #include "codegen/host_types.h"
 #include "codegen/identifier_rules.h"
@@ -20,6 +21,10 @@
 namespace kx::codegen {
 
 namespace {
+
+// The proxy into the sink, then the structure sources; false when WriteProxySource is.
+bool WriteProxyAndStructures(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
+                             TextSink& sink);
 
 // What the prototype lines are composed with; its buffers serve every operation.
 struct PrototypeBuffers {
@@ -91,14 +96,36 @@ bool WritePrototype(GenerationContext& generation, const WsdlBinding& binding, c
 }
 
 // The prototype line of every operation of the port type, in order; false when one of
-// them has none.
+// them has none. A fault names the operation in the generation's place as it passes;
+// when the generation leaves out what it cannot declare, the operation is left out
+// instead (and so is one whose signature cannot be composed).
 bool WritePrototypes(GenerationContext& generation, const WsdlBinding& binding, const WsdlPortType& portType,
                      const UriPrefixMap& prefixes, SourceText& lines) {
   PrototypeBuffers buffers;
+  std::size_t written = 0;
   for (const auto& [name, operation] : portType.Operations()) {
-    if (name.empty()) continue;
-    if (!WritePrototype(generation, binding, prefixes, *operation, buffers, lines)) return false;
+    if (name.empty() || generation.IsOperationLeftOut(name)) continue;
+    bool composed = false;
+    try {
+      composed = WritePrototype(generation, binding, prefixes, *operation, buffers, lines);
+    } catch (const ZRWebServicesDescFault& fault) {
+      if (!generation.LeavingOut()) {
+        generation.Place().operation = name;
+        throw;
+      }
+      generation.LeaveOut(LeftOutItem::Kind::Operation, name, fault.Code(), fault.Message());
+      continue;
+    }
+    if (composed) {
+      ++written;
+    } else if (generation.LeavingOut()) {
+      generation.LeaveOut(LeftOutItem::Kind::Operation, name, {},
+                          u"its parameter order or its parameters cannot be resolved");
+    } else {
+      return false;
+    }
   }
+  if (generation.Report() != nullptr) generation.Report()->operationsWritten = written;
   return true;
 }
 
@@ -205,6 +232,29 @@ bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyT
                                       const GenerationSettings& settings, TextSink& sink) {
   if (!PrepareDefinitions(definitions, target)) return false;
   GenerationContext context(definitions);
+  return WriteProxyAndStructures(context, target, settings, sink);
+}
+
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, TextSink& sink, GenerationReport& report) {
+  report.place = FaultPlace{};
+  report.addedLeftOut = 0;
+  report.operationsWritten = 0;
+  if (!PrepareDefinitions(definitions, target)) return false;
+  GenerationContext context(definitions);
+  context.SetReport(&report);
+  try {
+    return WriteProxyAndStructures(context, target, settings, sink);
+  } catch (const ZRWebServicesDescFault&) {
+    report.place = std::move(context.Place());
+    throw;
+  }
+}
+
+namespace {
+
+bool WriteProxyAndStructures(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,
+                             TextSink& sink) {
   SourceText source;
   source.DrainTo(&sink);
   if (!WriteProxySource(context, target, settings, source)) return false;
@@ -213,5 +263,7 @@ bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyT
   GenerateStructureSources(context, sink);
   return true;
 }
+
+}  // namespace
 
 }  // namespace kx::codegen

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/generation_report.h"
 #include "codegen/generation_settings.h"
 #include "codegen/source_text.h"
 
@@ -41,6 +42,12 @@ bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyT
 // leave it with part of the texts, which its owner drops.
 bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
                                       const GenerationSettings& settings, TextSink& sink);
+
+// The same, telling the report where a fault that passes was raised and, when it has a
+// leave-out list, leaving out what cannot be declared (see GenerationReport). The texts
+// and faults are those above for a report without a list.
+bool GenerateProxyAndStructureSources(WsdlDefinitions& definitions, const ProxyTarget& target,
+                                      const GenerationSettings& settings, TextSink& sink, GenerationReport& report);
 
 // The same within a generation that has its type prefixes already.
 bool GenerateProxySource(GenerationContext& context, const ProxyTarget& target, const GenerationSettings& settings,

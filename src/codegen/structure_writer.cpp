@@ -1,6 +1,8 @@
 // Structure sources, and the enumeration and structure metadata lines of the proxy.
 #include "codegen/structure_writer.h"
 
+#include <span>
+#include <string>
 #include <utility>
 
 #include "base/fault.h"
@@ -36,6 +38,21 @@ struct StructureBuffers {
   std::u16string declaration;
   SourceText source;
 };
+
+// The name of the first member for which write raises a fault; empty when none does.
+// Called while a fault passes, to name the member it came from: what failed is worked
+// out again, and fails again, since nothing that failed was kept.
+template <class Write>
+std::u16string FirstFailing(std::span<const MemberEntry> members, Write&& write) {
+  for (const MemberEntry& member : members) {
+    try {
+      write(member);
+    } catch (const ZRWebServicesDescFault&) {
+      return std::u16string(member.name);
+    }
+  }
+  return {};
+}
 
 // The member as the metadata string describes it: its XML type with array notations,
 // a blank and its name.
@@ -146,6 +163,48 @@ class CollectingSink final : public TextSink {
   std::u16string current_;
 };
 
+// The name a structure or an enumeration is known by when it is left out or named in a
+// fault: prefix "__" name with separators flattened, as host declarations name it.
+std::u16string ItemKey(const std::u16string& prefix, std::u16string_view name) {
+  std::u16string key = std::u16string(prefix).append(kNestedSeparator).append(name);
+  FlattenSeparators(key);
+  return key;
+}
+
+// Whether the generation leaves the structure or enumeration out from the start; asked
+// only when it leaves some type out.
+bool IsLeftOut(GenerationContext& context, const std::u16string& prefix, std::u16string_view name) {
+  return context.IsTypeLeftOut(ItemKey(prefix, name));
+}
+
+// Called while a fault of one structure or enumeration passes: when the generation
+// leaves out what it cannot declare, leaves it out and returns true; otherwise names it
+// in the generation's place and returns false, for the caller to let the fault pass.
+bool LeaveOutOrPlace(GenerationContext& context, LeftOutItem::Kind kind, const std::u16string& prefix,
+                     std::u16string_view name, const ZRWebServicesDescFault& fault) {
+  if (context.LeavingOut()) {
+    context.LeaveOut(kind, ItemKey(prefix, name), fault.Code(), fault.Message());
+    return true;
+  }
+  FaultPlace& place = context.Place();
+  (kind == LeftOutItem::Kind::Enumeration ? place.enumeration : place.structure) = ItemKey(prefix, name);
+  return false;
+}
+
+// When some type is left out: raises the fault of CheckNotLeftOut for the first member
+// whose type is a structure left out, naming the member. Asked apart from writing the
+// members, so that a generation that leaves nothing out does not pay for it per member.
+void CheckMembersNotLeftOut(GenerationContext& context, std::span<const MemberEntry> members) {
+  for (const MemberEntry& member : members) {
+    try {
+      context.CheckNotLeftOut(context.HostShape(*member.type));
+    } catch (const ZRWebServicesDescFault&) {
+      context.Place().member = member.name;
+      throw;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<StructureMember> StructureMembers(const WsdlDefinitions& definitions, const ComplexTypeDecl& complexType,
@@ -188,11 +247,29 @@ void GenerateStructureSources(GenerationContext& context, TextSink& sink) {
     const std::u16string& prefix = PrefixIn(context.Prefixes(), schema->targetNamespace);
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.write) continue;
-      // The document's names are checked before the separators of the composed name are
-      // flattened, so that a '/' in a name fails here as it does in the proxy.
-      ComposeStructureName(prefix, candidate.name, buffers.structureName);
-      FlattenStructureName(buffers.structureName);
-      WriteStructureSource(context, context.Members(candidate), buffers);
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, candidate.name)) continue;
+      std::span<const MemberEntry> members;
+      try {
+        // The document's names are checked before the separators of the composed name
+        // are flattened, so that a '/' in a name fails here as it does in the proxy.
+        ComposeStructureName(prefix, candidate.name, buffers.structureName);
+        FlattenStructureName(buffers.structureName);
+        members = context.Members(candidate);
+        if (context.AnyTypeLeftOut()) CheckMembersNotLeftOut(context, members);
+        WriteStructureSource(context, members, buffers);
+      } catch (const ZRWebServicesDescFault& fault) {
+        // The member is found again rather than tracked, so that writing does nothing
+        // more per member; none when the fault came before the members.
+        if (context.Place().member.empty()) {
+          context.Place().member = FirstFailing(members, [&](const MemberEntry& member) {
+            std::u16string scratch;
+            AppendHostDeclaration(scratch, context.HostShape(*member.type), member.name, false);
+            CheckDeclaration(scratch);
+          });
+        }
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Structure, prefix, candidate.name, fault)) throw;
+        continue;
+      }
       sink.Lines(buffers.source.View());
       sink.EndText();
     }
@@ -206,17 +283,22 @@ void WriteEnumerationLines(GenerationContext& context, SourceText& text) {
   for (const auto& [namespaceUri, schema] : schemas.schemas) {
     const std::u16string& prefix = PrefixIn(prefixes, schema->targetNamespace);
     for (const std::u16string& name : schema->EnumerationTypeNames()) {
-      const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
-      if (simpleType == nullptr || !simpleType->IsEnumeration()) {
-        throw ZRWebServicesDescFault(
-            std::u16string(kUnsupportedDataType),
-            FormatMessage(u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported",
-                          name));
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, name)) continue;
+      try {
+        const SimpleTypeDecl* simpleType = schema->FindSimpleType(name);
+        if (simpleType == nullptr || !simpleType->IsEnumeration()) {
+          throw ZRWebServicesDescFault(
+              std::u16string(kUnsupportedDataType),
+              FormatMessage(u"The type of simpleType structure, '%s', is not supported. Only enumeration is supported",
+                            name));
+        }
+        // The base is looked up before the names are checked: its fault comes first.
+        const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
+        ComposeStructureName(prefix, name, structure);
+        text.StringVariable(u"__" + structure, description);
+      } catch (const ZRWebServicesDescFault& fault) {
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Enumeration, prefix, name, fault)) throw;
       }
-      // The base is looked up before the names are checked: its fault comes first.
-      const Literal description = EnumerationDescription(schemas, prefixes, simpleType->restriction);
-      ComposeStructureName(prefix, name, structure);
-      text.StringVariable(u"__" + structure, description);
     }
   }
 }
@@ -230,12 +312,25 @@ void WriteStructureLines(GenerationContext& context, SourceText& text) {
     for (const StructureCandidate& candidate : context.Structures(*schema)) {
       if (!candidate.describe) continue;
       const std::u16string_view name = candidate.name;
-      // The document's names are checked before the separators of the composed name are
-      // flattened, as for the structure sources.
-      ComposeStructureName(prefix, name, structure);
-      FlattenSeparators(structure);
-      description.Clear();
-      DescribeStructure(context, *schema, prefix, name, candidate, description);
+      if (context.AnyTypeLeftOut() && IsLeftOut(context, prefix, name)) continue;
+      try {
+        // The document's names are checked before the separators of the composed name
+        // are flattened, as for the structure sources.
+        ComposeStructureName(prefix, name, structure);
+        FlattenSeparators(structure);
+        description.Clear();
+        DescribeStructure(context, *schema, prefix, name, candidate, description);
+      } catch (const ZRWebServicesDescFault& fault) {
+        // Describing a member can fail only in working out its type's description; the
+        // member is found again rather than tracked. None when the members were not
+        // collected (the fault was theirs, or came before).
+        if (candidate.type != nullptr && candidate.members) {
+          context.Place().member =
+              FirstFailing(*candidate.members, [&](const MemberEntry& member) { context.Described(*member.type); });
+        }
+        if (!LeaveOutOrPlace(context, LeftOutItem::Kind::Structure, prefix, name, fault)) throw;
+        continue;
+      }
       text.Line(u"string __", structure, u" = ", description);
       text.Line(structure, u" i__", structure);
     }

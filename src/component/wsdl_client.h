@@ -21,6 +21,7 @@
 
 namespace kx::codegen {
 class TextSink;
+struct GenerationReport;
 }
 
 namespace kx {
@@ -208,6 +209,10 @@ class WsdlClient {
   // codegen::GenerateProxyAndStructureSources), for a caller that passes them on.
   bool DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
                                 codegen::TextSink& sink);
+  // The same, with where a fault was raised and what was left out told in the report
+  // (see codegen::GenerationReport); the fault itself is the one above.
+  bool DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                codegen::TextSink& sink, codegen::GenerationReport& report);
 
  private:
   class ChainLoader;

@@ -63,6 +63,15 @@ bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const
       [&] { return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, sink); });
 }
 
+bool WsdlClient::DescriptionAndStructures(const std::u16string& proxyName, const codegen::GenerationSettings& settings,
+                                          codegen::TextSink& sink, codegen::GenerationReport& report) {
+  WsdlModel* model = Model();
+  if (model == nullptr) return false;
+  const codegen::ProxyTarget target{proxyName, SelectedService(), SelectedPort(), AddressLocation()};
+  return GuardMemory(
+      [&] { return codegen::GenerateProxyAndStructureSources(model->Definitions(), target, settings, sink, report); });
+}
+
 // One text per structure, an empty list when there is none; nothing without a model.
 std::optional<std::vector<std::u16string>> WsdlClient::StructDefinitions() {
   WsdlModel* model = Model();

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kx::cli {
 namespace {
@@ -63,6 +65,22 @@ TEST(FileSetWriterTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {
   EXPECT_TRUE(outcome.replaced.empty());
   EXPECT_EQ(Listing(folder), before);
   std::filesystem::remove_all(folder);
+}
+
+TEST(FileSetWriterTest, ANameThatWouldLeaveTheFolderWritesNothing) {
+  const std::vector<std::string> names = {"", ".", "..", "../escaped.txt", "sub/x.txt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path folder = FolderWithOldFiles("not_plain");
+    const auto before = Listing(folder);
+    const FileSetOutcome outcome = WriteFileSet(folder, {{"a.txt", "new a"}, {name, "x"}});
+    EXPECT_EQ(outcome.failure, FileSetOutcome::Failure::Write);
+    EXPECT_EQ(outcome.file, name);
+    EXPECT_EQ(outcome.reason, "not a plain file name");
+    EXPECT_EQ(Listing(folder), before);
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escaped.txt"));
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(FileSetWriterTest, ARenameThatFailsPartWayTellsWhatWasReplaced) {

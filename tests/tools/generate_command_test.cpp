@@ -399,7 +399,8 @@ TEST(GenerateCommandTest, TextFromTheDocumentIsEscapedInWhatItTells) {
   EXPECT_NE(run.err.find("T\\x1b[2J\\r\\nkxwsdl: forged"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // The fault's line, then the line that suggests --skip-unsupported.
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 

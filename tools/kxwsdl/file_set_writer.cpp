@@ -161,9 +161,29 @@ class TemporaryFiles {
   std::vector<std::filesystem::path> paths_;  // made and not yet renamed
 };
 
+// A name that stays in the folder: not empty, not "." or "..", and without a folder
+// separator (nor, on Windows, a drive or stream colon). The callers make names safe
+// already; this holds whatever a caller passes.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+#ifdef _WIN32
+  return name.find_first_of("/\\:") == std::string::npos;
+#else
+  return name.find('/') == std::string::npos;
+#endif
+}
+
 }  // namespace
 
 FileSetOutcome WriteFileSet(const std::filesystem::path& folder, const std::vector<OutputFile>& files) {
+  for (const OutputFile& file : files) {
+    if (IsPlainFileName(file.name)) continue;
+    FileSetOutcome outcome;
+    outcome.failure = FileSetOutcome::Failure::Write;
+    outcome.file = file.name;
+    outcome.reason = "not a plain file name";
+    return outcome;
+  }
   TemporaryFiles temporaries(folder);
   for (const OutputFile& file : files) {
     std::string reason = temporaries.Write(file);

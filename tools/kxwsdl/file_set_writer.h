@@ -29,6 +29,8 @@ struct FileSetOutcome {
 
 // WriteFileSet()
 //
+// Nothing is written when a name is not a plain file name (empty, "." or "..", or with
+// a folder separator): the outcome is a Write failure naming it.
 // Writes each file to ".NAME.tmpXXXXXX" in the folder (created exclusively, so nothing
 // that exists is touched, with the permissions any new file gets under the umask) and
 // closes it; then renames all of them over their names. When a temporary

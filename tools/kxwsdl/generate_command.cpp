@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -20,11 +21,13 @@
 #include "base/ascii.h"
 #include "base/fault.h"
 #include "base/utf8.h"
+#include "codegen/generation_report.h"
 #include "codegen/identifier_rules.h"
 #include "codegen/source_text.h"
 #include "codegen/writer_support.h"
 #include "component/wsdl_client.h"
 #include "document_argument.h"
+#include "exit_status.h"
 #include "file_set_writer.h"
 #include "inspect_command.h"
 #include "load_errors.h"
@@ -147,12 +150,18 @@ struct GeneratedFile {
 // text is never held whole, only its bytes.
 class EncodingSink final : public codegen::TextSink {
  public:
-  EncodingSink(std::u16string proxyFileName, FileEncoding encoding)
-      : proxyFileName_(std::move(proxyFileName)), encoding_(encoding) {}
+  EncodingSink(std::u16string proxyFileName, FileEncoding encoding, bool crlf)
+      : proxyFileName_(std::move(proxyFileName)), encoding_(encoding), crlf_(crlf) {}
 
   void Lines(std::u16string_view lines) override {
     if (!open_) Open(lines);
     GeneratedFile& file = files_.back();
+    if (crlf_) {
+      // Only paid with --crlf: the lines are copied with their line ends widened.
+      converted_.clear();
+      AppendWithCrLf(converted_, lines, last_);
+      lines = converted_;
+    }
     AppendEncodedUnits(file.bytes, lines, encoding_, &file.replaced);
   }
 
@@ -170,10 +179,14 @@ class EncodingSink final : public codegen::TextSink {
     file.name = files_.size() == 1 ? proxyFileName_ : StructureFileName(firstLines);
     if (encoding_ == FileEncoding::Utf16Le) file.bytes.append("\xFF\xFE");
     open_ = true;
+    last_ = 0;
   }
 
   std::u16string proxyFileName_;
   FileEncoding encoding_;
+  bool crlf_;
+  std::u16string converted_;
+  char16_t last_ = 0;  // the last unit of the current file, before its line ends widened
   std::vector<GeneratedFile> files_;
   bool open_ = false;
 };
@@ -294,16 +307,69 @@ int WriteFiles(const std::vector<GeneratedFile*>& files, const GenerateOptions& 
     err << "kxwsdl: " << WriteFailureMessage(options.outputDirectory, outcome) << "\n";
     return 1;
   }
-  for (const OutputFile& file : output) out << "wrote " << ShownPath(options.outputDirectory, file.name) << "\n";
+  if (!options.quiet) {
+    for (const OutputFile& file : output) out << "wrote " << ShownPath(options.outputDirectory, file.name) << "\n";
+  }
   return 0;
+}
+
+// "operation 'A', part 'p'", "structure 's', member 'm'", "enumeration 'e'": where in
+// the description a fault was raised; empty when it was raised elsewhere.
+std::string PlaceText(const codegen::FaultPlace& place) {
+  std::vector<std::string> items;
+  const auto add = [&items](const char* what, const std::u16string& name) {
+    if (!name.empty()) items.push_back(std::string(what) + " '" + TerminalText(name) + "'");
+  };
+  add("operation", place.operation);
+  add("part", place.part);
+  add("enumeration", place.enumeration);
+  add("structure", place.structure);
+  add("member", place.member);
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+// "CODE: MESSAGE", or the message alone for a reason of our own (no code).
+std::string ReasonText(const std::u16string& code, const std::u16string& message) {
+  return code.empty() ? TerminalText(message) : TerminalText(code) + ": " + TerminalText(message);
+}
+
+const char* KindWord(codegen::LeftOutItem::Kind kind) {
+  switch (kind) {
+    case codegen::LeftOutItem::Kind::Operation: return "operation";
+    case codegen::LeftOutItem::Kind::Structure: return "structure";
+    case codegen::LeftOutItem::Kind::Enumeration: return "enumeration";
+  }
+  return "item";
+}
+
+// One line per item left out: "kxwsdl: skipped operation 'A': part 'p': REASON".
+void TellLeftOut(const codegen::LeaveOutList& leftOut, std::ostream& err) {
+  for (const codegen::LeftOutItem& item : leftOut.Items()) {
+    err << "kxwsdl: skipped " << KindWord(item.kind) << " '" << TerminalText(item.name) << "': ";
+    const std::string place = PlaceText(item.place);
+    if (!place.empty()) err << place << ": ";
+    err << ReasonText(item.code, item.message) << "\n";
+  }
+}
+
+// The fault, with where it was raised, and what lets the proxy be generated all the
+// same when the fault belongs to an operation, structure or enumeration.
+void TellGenerationFault(const ZRWebServicesDescFault& fault, const codegen::FaultPlace& place, std::ostream& err) {
+  const std::string where = PlaceText(place);
+  err << "kxwsdl: cannot generate the proxy: " << (where.empty() ? "" : where + ": ")
+      << ReasonText(fault.Code(), fault.Message()) << "\n";
+  if (!where.empty()) err << "kxwsdl: --skip-unsupported generates the proxy without what cannot be declared\n";
 }
 
 // The files on out, as `head` shows several: each file's header line, then its bytes.
 // Failing to write is told with the system's reason when it left one.
-int WriteStream(const std::vector<GeneratedFile*>& files, FileEncoding encoding, std::ostream& out, std::ostream& err) {
+int WriteStream(const std::vector<GeneratedFile*>& files, const GenerateOptions& options, std::ostream& out,
+                std::ostream& err) {
   errno = 0;
   for (std::size_t i = 0; i < files.size() && out; ++i) {
-    const std::string header = StreamHeader(files[i]->name, i == 0, encoding);
+    const std::string header = StreamHeader(files[i]->name, i == 0, options.encoding, options.crlf);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     out.write(files[i]->bytes.data(), static_cast<std::streamsize>(files[i]->bytes.size()));
   }
@@ -323,6 +389,36 @@ std::u16string ProxyNameFor(std::u16string_view service) {
   for (char16_t c : service) name += IsAsciiNameChar(c) ? c : u'_';
   if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) name.insert(0, u"p_");
   return name;
+}
+
+std::optional<std::string> ProxyNameProblem(const std::string& name) {
+  const std::string shown = "--name '" + TerminalText(name) + "': ";
+  if (name.empty()) return shown + "a proxy name cannot be empty";
+  for (const char c : name) {
+    if (!IsAsciiNameChar(static_cast<unsigned char>(c))) {
+      return shown + "a proxy name is made of ASCII letters, digits and '_' only";
+    }
+  }
+  if (name[0] >= '0' && name[0] <= '9') return shown + "a proxy name cannot start with a digit";
+  if (codegen::ReservedIdentifiers::Instance().ContainsInAnyCase(DecodeUtf8(name))) {
+    return shown + "the host language reserves this word";
+  }
+  return std::nullopt;
+}
+
+std::u16string DefaultProxyName(const WsdlDefinitions& definitions, const std::u16string& service,
+                                const std::u16string& port) {
+  if (Soap11PortCount(definitions, service) < 2) return ProxyNameFor(service);
+  return ProxyNameFor(service + u"_" + port);
+}
+
+void AppendWithCrLf(std::u16string& converted, std::u16string_view text, char16_t& last) {
+  converted.reserve(converted.size() + text.size() + text.size() / 16);
+  for (const char16_t unit : text) {
+    if (unit == u'\n' && last != u'\r') converted.push_back(u'\r');
+    converted.push_back(unit);
+    last = unit;
+  }
 }
 
 std::u16string SafeFileName(std::u16string_view name) {
@@ -360,9 +456,15 @@ void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding e
   AppendEncodedUnits(bytes, text, encoding, nullptr);
 }
 
-std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding) {
+std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding, bool crlf) {
   std::u16string line = first ? u"" : u"\n";
   line.append(u"==> ").append(fileName).append(u" <==\n");
+  if (crlf) {
+    std::u16string widened;
+    char16_t last = 0;
+    AppendWithCrLf(widened, line, last);
+    line = std::move(widened);
+  }
   std::string bytes = EncodeFileText(line, encoding);
   if (encoding == FileEncoding::Utf16Le) bytes.erase(0, 2);  // the mark
   return bytes;
@@ -372,7 +474,9 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
   command.add_option("LOCATION", options.location, "A URL, or a path to a local file")->required();
   command.add_option("--service", options.service, "The service (default: the first with a SOAP 1.1 port)");
   command.add_option("--port", options.port, "The port (default: the service's first SOAP 1.1 port)");
-  command.add_option("--name", options.proxyName, "The proxy name (default: made from the service name)");
+  command.add_option("--name", options.proxyName,
+                     "The proxy name: letters, digits and _ (default: made from the service name, and the port's "
+                     "when the service has several SOAP 1.1 ports)");
   auto* out = command.add_option("--out", options.outputDirectory, "The folder to write to (default: the current one)");
   command
       .add_flag("--stdout", options.toStandardOutput,
@@ -386,6 +490,11 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
           },
           "utf-8 (default) or utf-16le (with a byte order mark), in any letter case")
       ->check(CLI::IsMember({"utf-8", "utf-16le"}, AsciiLowerCopy));
+  command.add_flag("--crlf", options.crlf, "End the lines of the files with CR LF instead of LF");
+  command.add_flag("--skip-unsupported", options.skipUnsupported,
+                   "Leave out the operations, structures and enumerations that cannot be declared, each told on "
+                   "standard error, instead of failing");
+  command.add_flag("--quiet", options.quiet, "Tell nothing but errors (no list of files, no skipped items)");
   AddFetchOptions(command, options.fetch);
   AddCatalogOptions(command, options.catalogs);
 }
@@ -395,6 +504,12 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
 }
 
 int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& out, std::ostream& err, ClientEnd end) {
+  if (options.proxyName) {
+    if (const auto problem = ProxyNameProblem(*options.proxyName)) {
+      err << "kxwsdl: " << *problem << "\n";
+      return kExitUsage;
+    }
+  }
   const CommandClient held(end);
   WsdlClient& client = *held;
   ApplyFetchOptions(options.fetch, client, &err);
@@ -417,24 +532,43 @@ int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& 
         << " has no address\n";
     return 1;
   }
-  const std::u16string proxyName = options.proxyName ? DecodeUtf8(*options.proxyName) : ProxyNameFor(choice->service);
+  const std::u16string proxyName = options.proxyName
+                                       ? DecodeUtf8(*options.proxyName)
+                                       : DefaultProxyName(client.Model()->Definitions(), choice->service, choice->port);
 
-  EncodingSink generated(SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), options.encoding);
-  try {
-    if (!client.DescriptionAndStructures(proxyName, options.generation, generated)) {
-      err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
-          << ": its binding, port type or an operation's parameters cannot be resolved\n";
+  // Leaving out what cannot be declared may show that more uses it: the generation runs
+  // again, leaving out everything found so far, until a run finds nothing new. Without
+  // --skip-unsupported, or when nothing is left out, it runs once.
+  codegen::LeaveOutList leftOut;
+  codegen::GenerationReport report;
+  if (options.skipUnsupported) report.leaveOut = &leftOut;
+  std::optional<EncodingSink> generated;
+  do {
+    generated.emplace(SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), options.encoding, options.crlf);
+    try {
+      if (!client.DescriptionAndStructures(proxyName, options.generation, *generated, report)) {
+        err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
+            << ": its binding, port type or an operation's parameters cannot be resolved\n";
+        return 1;
+      }
+    } catch (const ZRWebServicesDescFault& fault) {
+      TellGenerationFault(fault, report.place, err);
       return 1;
     }
-  } catch (const ZRWebServicesDescFault& fault) {
-    err << "kxwsdl: " << TerminalText(fault.Code()) << ": " << TerminalText(fault.Message()) << "\n";
+  } while (report.addedLeftOut != 0);
+  if (!leftOut.Empty() && report.operationsWritten == 0) {
+    TellLeftOut(leftOut, err);
+    err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
+        << ": every operation was skipped; nothing was written\n";
     return 1;
   }
+  if (!options.quiet) TellLeftOut(leftOut, err);
 
-  const auto files = PlanFiles(client.Model()->Definitions(), generated.Files(), err);
+  const auto files = PlanFiles(client.Model()->Definitions(), generated->Files(), err);
   if (!files) return 1;
-  if (options.toStandardOutput) return WriteStream(*files, options.encoding, out, err);
+  if (options.toStandardOutput) return WriteStream(*files, options, out, err);
   if (const int status = WriteFiles(*files, options, out, err); status != 0) return status;
+  if (options.quiet) return 0;
   out << "proxy " << TerminalText(proxyName) << " for port " << TerminalText(choice->service) << "/"
       << TerminalText(choice->port) << ", " << files->size() - 1 << " structure source(s)\n";
   return 0;

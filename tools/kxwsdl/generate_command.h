@@ -17,6 +17,10 @@ namespace CLI {
 class App;
 }
 
+namespace kx {
+class WsdlDefinitions;
+}
+
 namespace kx::cli {
 
 enum class FileEncoding { Utf8, Utf16Le };
@@ -31,6 +35,13 @@ struct GenerateOptions {
   // `head` writes for several files, instead of files in outputDirectory.
   bool toStandardOutput = false;
   FileEncoding encoding = FileEncoding::Utf8;
+  // --crlf: every line of the files (and of the stream) ends in CR LF instead of LF.
+  bool crlf = false;
+  // --skip-unsupported: operations, structures and enumerations that cannot be declared
+  // are left out, each told on err, instead of failing the whole proxy.
+  bool skipUnsupported = false;
+  // --quiet: nothing on err but errors, nothing on out but the stream of --stdout.
+  bool quiet = false;
   FetchOptions fetch;
   CatalogOptions catalogs;
   // The tool reads these from kx.ini beside its executable, as the component does.
@@ -40,6 +51,21 @@ struct GenerateOptions {
 // A proxy name made from a service name: letters, digits and '_' kept, anything else
 // written as '_', and "p_" in front of a name that would start with a digit or be empty.
 std::u16string ProxyNameFor(std::u16string_view service);
+
+// Why a --name cannot be the proxy's name: it must be a host identifier (ASCII letters,
+// digits and '_', not starting with a digit) that the host does not reserve. None when
+// it can.
+std::optional<std::string> ProxyNameProblem(const std::string& name);
+
+// The proxy name used without --name: made from the service name, and when the service
+// has more than one SOAP 1.1 port with an address, from "SERVICE_PORT", so that the
+// proxies of its ports go to files of their own.
+std::u16string DefaultProxyName(const WsdlDefinitions& definitions, const std::u16string& service,
+                                const std::u16string& port);
+
+// Appends LF line ends as CR LF: each LF not already after a CR gets one in front. last
+// is the unit appended before (the text may come in pieces), and is updated.
+void AppendWithCrLf(std::u16string& converted, std::u16string_view text, char16_t& last);
 
 // A file name for generated text: characters that could leave the output folder or
 // that no file system takes become '_'.
@@ -65,14 +91,18 @@ void AppendFileText(std::string& bytes, std::u16string_view text, FileEncoding e
 //
 // Adds LOCATION and the options of `kxwsdl generate` to the command, read into options
 // when the command line is parsed: --service, --port, --name, --out, --stdout (which
-// excludes --out), --encoding, and the fetch and catalog options. The generation
+// excludes --out), --encoding, --crlf, --skip-unsupported, --quiet, and the fetch and
+// catalog options. The generation
 // settings are left to the caller.
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
 
 // RunGenerate()
 //
-// Returns 0 after writing the files and listing them on out; 1 after telling on err why
-// nothing could be written. Nothing is written when two files would share a name (also
+// Returns 0 after writing the files and listing them on out (nothing with quiet); 1
+// after telling on err why nothing could be written; 2 for a proxyName that is no host
+// identifier (see ProxyNameProblem), before anything is read. A generation fault is told
+// with where it was raised. With skipUnsupported, what cannot be declared is left out and
+// told on err (unless quiet), and 1 means that no operation was left. Nothing is written when two files would share a name (also
 // one differing only in letter case), and an earlier run's files are replaced all
 // together or not at all (see WriteFileSet). Text from the document in what is told is
 // escaped for the terminal.
@@ -94,7 +124,8 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
 
 // The line that comes before a file's bytes in the stream of --stdout: "==> NAME <==" and
 // a line end, after one more line end for every file but the first, in the encoding of
-// the files (UTF-16 LE without a byte order mark: the mark belongs to the file's bytes).
-std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding);
+// the files (UTF-16 LE without a byte order mark: the mark belongs to the file's bytes);
+// with crlf, its line ends are CR LF.
+std::string StreamHeader(std::u16string_view fileName, bool first, FileEncoding encoding, bool crlf = false);
 
 }  // namespace kx::cli

@@ -7,6 +7,23 @@
 
 namespace kx::cli {
 
+namespace {
+
+bool IsSoap11WithAddress(const WsdlPort& port) {
+  return port.Version() == SoapVersion::Soap11 && !port.Address().Location().empty();
+}
+
+}  // namespace
+
+std::size_t Soap11PortCount(const WsdlDefinitions& definitions, const std::u16string& service) {
+  std::size_t count = 0;
+  for (const auto& [serviceName, candidate] : definitions.Services()) {
+    if (serviceName != service) continue;
+    for (const auto& [portName, port] : candidate->Ports()) count += IsSoap11WithAddress(*port) ? 1 : 0;
+  }
+  return count;
+}
+
 std::optional<PortChoice> ChoosePort(const WsdlDefinitions& definitions, const std::optional<std::string>& service,
                                      const std::optional<std::string>& port) {
   const std::u16string wantedService = service ? DecodeUtf8(*service) : std::u16string();
@@ -14,8 +31,7 @@ std::optional<PortChoice> ChoosePort(const WsdlDefinitions& definitions, const s
   for (const auto& [serviceName, candidate] : definitions.Services()) {
     if (service && serviceName != wantedService) continue;
     for (const auto& [portName, p] : candidate->Ports()) {
-      const bool soap11 = p->Version() == SoapVersion::Soap11 && !p->Address().Location().empty();
-      if (port ? portName == wantedPort : soap11) return PortChoice{serviceName, portName};
+      if (port ? portName == wantedPort : IsSoap11WithAddress(*p)) return PortChoice{serviceName, portName};
     }
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 // Which port of a description a command works on when the user names none.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct PortChoice {
 // the named service or else of the first service (in name order) that has one.
 std::optional<PortChoice> ChoosePort(const WsdlDefinitions& definitions, const std::optional<std::string>& service,
                                      const std::optional<std::string>& port);
+
+// How many SOAP 1.1 ports with an address the service has (those a port is chosen
+// from by default).
+std::size_t Soap11PortCount(const WsdlDefinitions& definitions, const std::u16string& service);
 
 // Why no port was chosen, for the user, with the ports the description has and their
 // kinds: "no such service or port (service S) (port P); the description's ports:
