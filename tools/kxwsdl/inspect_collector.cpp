@@ -50,7 +50,8 @@ bool ClassifiesAs(const SchemaSet& schemas, const QualifiedName& type, std::u16s
 bool IsArrayPart(const SchemaSet& schemas, const WsdlMessage* message, std::u16string_view partName) {
   const WsdlPart* part = message == nullptr ? nullptr : message->FindPart(partName);
   if (part == nullptr) return false;
-  const QualifiedName& written = part->DeclaredType().localName.empty() ? part->DeclaredElement() : part->DeclaredType();
+  const QualifiedName& written =
+      part->DeclaredType().localName.empty() ? part->DeclaredElement() : part->DeclaredType();
   if (ClassifiesAs(schemas, written, kArrayTypeName)) return true;
   if (!ClassifiesAs(schemas, written, kStructTypeName)) return false;
   const WrapperMemberResult member = WrapperMember(schemas, partName, written);
@@ -73,12 +74,14 @@ std::vector<ParameterReport> CollectParameters(const SchemaSet& schemas, const W
   return parameters;
 }
 
-// The element the header's part names, or an empty name.
+// The element the header's part names, or an empty name. A part whose element has an
+// anonymous type is read as the element's members, and the message keeps the element.
 QualifiedName HeaderElement(const WsdlDefinitions& definitions, const QualifiedName& message,
                             std::u16string_view partName) {
   const WsdlMessage* record = definitions.FindMessage(message.localName);
-  const WsdlPart* part = record == nullptr ? nullptr : record->FindPart(partName);
-  return part == nullptr ? QualifiedName{} : part->DeclaredElement();
+  if (record == nullptr) return {};
+  if (const WsdlPart* part = record->FindPart(partName)) return part->DeclaredElement();
+  return record->Wrapped() ? record->WrapperElement() : QualifiedName{};
 }
 
 void CollectHeaders(const WsdlDefinitions& definitions, const WsdlBindingOperation& bound, query::MessageSide side,

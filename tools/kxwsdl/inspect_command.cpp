@@ -125,8 +125,8 @@ int RunInspect(const InspectOptions& options, std::istream& in, std::ostream& ou
                                 out, err);
   }
   if (options.operation && report.operations.empty()) {
-    return FailWithTerminalText(options, "no-operation", NoSuchOperationMessage(definitions, report, *options.operation),
-                                {}, out, err);
+    return FailWithTerminalText(options, "no-operation",
+                                NoSuchOperationMessage(definitions, report, *options.operation), {}, out, err);
   }
   if (options.types) report.types = CollectTypes(definitions);
   if (options.json) {
