@@ -38,7 +38,7 @@ Json ServicesJson(const std::vector<ServiceReport>& services) {
   return list;
 }
 
-// "type" and "typeNamespace" of a name, then "array" when it is asked for.
+// "type" and "typeNamespace" of a name.
 void AddType(Json& object, const QualifiedName& type) {
   object["type"] = U8(type.localName);
   object["typeNamespace"] = U8(type.namespaceUri);
