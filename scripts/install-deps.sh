@@ -35,12 +35,13 @@ done
 # Native toolchain and libraries.
 # libssl-dev: the TLS session off Windows; openssl (the command) makes the certificates
 # of the loopback TLS test server. dpkg-dev: dpkg-shlibdeps finds the Debian package's
-# dependencies; groff-base: the manual page is checked with groff.
+# dependencies; groff-base: the manual page is checked with groff; python3-jsonschema:
+# the JSON of `kxwsdl inspect` is checked against its schema.
 packages=(
   g++ make cmake ninja-build python3 git libssl-dev openssl
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
-  dpkg-dev groff-base
+  dpkg-dev groff-base python3-jsonschema
 )
 native_commands=(g++ make cmake ninja python3 openssl)
 # Windows cross build and Wine. The -posix compilers are pulled in by mingw-w64; they are

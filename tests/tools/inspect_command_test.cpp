@@ -266,7 +266,7 @@ TEST(InspectCommandTest, TextReportNamesEveryOperation) {
   EXPECT_NE(run.out.find("target namespace: urn:inspect"), std::string::npos);
   EXPECT_NE(run.out.find("operation Add"), std::string::npos);
   EXPECT_NE(run.out.find("operation Ping"), std::string::npos);
-  EXPECT_NE(run.out.find("input: b {http://www.w3.org/2001/XMLSchema}int; a"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("input: b xsd:int; a xsd:int;"), std::string::npos) << run.out;
 }
 
 // A description whose names, addresses and SOAP action carry terminal controls, written
@@ -335,14 +335,14 @@ TEST(InspectCommandTest, TextReportEscapesTerminalControlsFromTheDocument) {
   const char* shown[] = {
       "target namespace: urn:esc\\x1b]0;title\\x07\n",
       "\n  Svc\\x1b[31m\n",
-      "    port Port\\u009b1m  SOAP 1.1  binding {urn:esc\\x1b]0;title\\x07}B\\u2066  address "
+      "    port Port\\u009b1m  SOAP 1.1  binding tns:B\\u2066  address "
       "http://h/\\r\\n  port forged\\u2029\n",
       "transport http://schemas.xmlsoap.org/soap/http\\x08\n",
       "  operation Op\\x1b[2J\n",
       "    soapAction urn:act\\r\\nkxwsdl: forged",
       "namespace urn:ns\\x7f\n",
-      "    input: p\\nforged line {urn:esc\\x1b]0;title\\x07}T\\u0085\\u202ex; q\\u2028 ",
-      "    output: r\\t {",
+      "    input: p\\nforged line tns:T\\u0085\\u202ex; q\\u2028 xsd:int;\n",
+      "    output: r\\t xsd:string;\n",
   };
   for (const char* piece : shown) EXPECT_NE(run.out.find(piece), std::string::npos) << piece << "\nin:\n" << run.out;
   // One line per thing the tool lists, none forged by the document.

@@ -47,6 +47,9 @@ void AddInspectCommand(CLI::App& app, const Streams& streams, int& status) {
       ->required();
   command->add_option("--service", options->service, "The service to inspect (default: the first)");
   command->add_option("--port", options->port, "The port to inspect (default: the first SOAP 1.1 port)");
+  command->add_option("--operation", options->operation, "Show only this operation of the port");
+  command->add_flag("--types", options->types,
+                    "Also list the structures, arrays and enumerations that generation declares");
   command->add_flag("--json", options->json, "Write one JSON object instead of text");
   AddFetchOptions(*command, options->fetch);
   AddCatalogOptions(*command, options->catalogs);
