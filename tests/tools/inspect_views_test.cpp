@@ -3,6 +3,7 @@
 // and JSON keys in the order docs/inspect.schema.json documents.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,7 +81,10 @@ constexpr const char* kShop = R"xml(<definitions xmlns="http://schemas.xmlsoap.o
 class InspectViewsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::filesystem::path folder = test::FreshFolder("inspect_views");
+    // CTest runs the tests of this suite in parallel processes: each gets a folder of its
+    // own, or one process's clean-up would take the fixture away from another.
+    const std::filesystem::path folder = test::FreshFolder(
+        "inspect_views_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);
     shop_ = (folder / "shop.wsdl").string();
     std::ofstream(shop_, std::ios::binary) << kShop;
