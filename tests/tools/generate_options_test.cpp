@@ -179,6 +179,33 @@ TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutWhatCannotBeDeclaredAndWhatUse
   EXPECT_EQ(Generate(options), (CommandRun{kExitDone, run.out, ""}));
 }
 
+// Two structures whose files are one where letter case is ignored: without the option
+// nothing is written; with it the later one is left out, and what uses it.
+TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutAStructureWhoseFileClashes) {
+  const std::string types = Structure("Item", {"name:xsd:string"}) + Structure("item", {"code:xsd:int"});
+  const Operation useUpper{"Count", {"item:x:Item"}, "xsd:int"};
+  const Operation useLower{"Code", {"item:x:item"}, "xsd:int"};
+  GenerateOptions options =
+      StreamOptions(WriteDescription("skip_clash.wsdl", Description(types, {kPing, useUpper, useLower})));
+  const CommandRun plain = Generate(options);
+  EXPECT_EQ(plain.status, kExitFailed);
+  EXPECT_NE(FirstLine(plain.err).find("one file where letter case is ignored; nothing was written"), std::string::npos)
+      << plain.err;
+
+  options.skipUnsupported = true;
+  const CommandRun run = Generate(options);
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err,
+            "kxwsdl: skipped structure 'x__item': its file x__item.srs and the file x__Item.srs are one file where "
+            "letter case is ignored\n"
+            "kxwsdl: skipped operation 'Code': part 'item': uses structure 'x__item', which is left out\n");
+  const std::string without = WriteDescription(
+      "skip_clash_without.wsdl", Description(Structure("Item", {"name:xsd:string"}), {kPing, useUpper}));
+  const CommandRun expected = Generate(StreamOptions(without));
+  ASSERT_EQ(expected.status, kExitDone) << expected.err;
+  EXPECT_EQ(run.out, expected.out);
+}
+
 TEST(GenerateOptionsTest, SkipUnsupportedOutputMatchesItsGoldenFile) {
   // One operation that cannot be declared between two that can.
   GenerateOptions options = StreamOptions(WriteDescription(

@@ -363,6 +363,31 @@ void TellGenerationFault(const ZRWebServicesDescFault& fault, const codegen::Fau
   if (!where.empty()) err << "kxwsdl: --skip-unsupported generates the proxy without what cannot be declared\n";
 }
 
+// With --skip-unsupported, two structures whose files would be one where letter case is
+// ignored are one structure that cannot be written: the later one is left out (and what
+// uses it, by the next generation). True when it was added; false when there is no such
+// clash, or the clash stays whatever is left out (the proxy's own file, a repeat).
+bool LeaveOutFileClash(const WsdlDefinitions& definitions, std::vector<GeneratedFile>& generated,
+                       codegen::LeaveOutList& leftOut) {
+  std::vector<std::u16string> names;
+  names.reserve(generated.size());
+  for (const GeneratedFile& file : generated) names.push_back(file.name);
+  const auto clash = FindFileNameClash(names);
+  if (!clash || clash->first == 0) return false;
+  if (IsRepeat(definitions, generated[clash->first], generated[clash->second])) return false;
+  const std::u16string& name = generated[clash->second].name;
+  constexpr std::u16string_view suffix = codegen::kStructureSuffix;
+  if (name.size() <= suffix.size() || std::u16string_view(name).substr(name.size() - suffix.size()) != suffix) {
+    return false;
+  }
+  codegen::LeftOutItem item;
+  item.kind = codegen::LeftOutItem::Kind::Structure;
+  item.name = name.substr(0, name.size() - suffix.size());
+  item.message.append(u"its file ").append(name).append(u" and the file ").append(generated[clash->first].name);
+  item.message.append(u" are one file where letter case is ignored");
+  return leftOut.Add(std::move(item));
+}
+
 // The files on out, as `head` shows several: each file's header line, then its bytes.
 // Failing to write is told with the system's reason when it left one.
 int WriteStream(const std::vector<GeneratedFile*>& files, const GenerateOptions& options, std::ostream& out,
@@ -429,7 +454,7 @@ std::u16string SafeFileName(std::u16string_view name) {
                         c == u'<' || c == u'>' || c == u'|' || c == 0x7F;
     if (unsafe) c = u'_';
   }
-  if (safe.empty() || safe == u"." || safe == u"..") safe.insert(0, u"_");
+  if (safe.empty() || safe == u"." || safe == u"..") safe.insert(safe.begin(), u'_');
   return safe;
 }
 
@@ -555,7 +580,8 @@ int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& 
       TellGenerationFault(fault, report.place, err);
       return 1;
     }
-  } while (report.addedLeftOut != 0);
+  } while (report.addedLeftOut != 0 ||
+           (options.skipUnsupported && LeaveOutFileClash(client.Model()->Definitions(), generated->Files(), leftOut)));
   if (!leftOut.Empty() && report.operationsWritten == 0) {
     TellLeftOut(leftOut, err);
     err << "kxwsdl: no proxy for port " << TerminalText(choice->port)
