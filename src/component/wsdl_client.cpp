@@ -319,6 +319,8 @@ bool WsdlClient::ReadDocument(std::string&& bytes, bool keepModelOnFailure) {
 bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, bool keepModelOnFailure) {
   SessionScope scope(*this);
   bool read = false;
+  // Outside the try, so that a failure can ask it where it stood.
+  XmlReader reader;
   try {
     model_ = std::make_unique<WsdlModel>();
     model_->SetDocumentLocation(baseLocation_);
@@ -328,7 +330,6 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
     // context, so nothing built from this document can call it after the parse.
     const ChainLoader loader(self, baseLocation_);
     DocumentHandler handler(model_.get(), DocumentContext{&loader, includingNamespace_});
-    XmlReader reader;
     if (taken != nullptr)
       reader.Parse(std::move(*taken), &handler);
     else
@@ -337,10 +338,21 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
   } catch (const XmlSyntaxError& error) {
     Fail(LoadReport::Reason::SyntaxError, documentLocation_);
     Report().line = error.line;
+    Report().column = error.column;
+    Report().detail = error.Description();
   } catch (const LoadFailure& failure) {
     Fail(LoadReport::Reason::DroppedFault, documentLocation_);
-    Report().code = failure.Fault().Code();
-    Report().message = failure.Fault().Message();
+    LoadReport& report = Report();
+    report.code = failure.Fault().Code();
+    report.message = failure.Fault().Message();
+    report.faultDetail = failure.Fault().Detail();
+    const XmlHandlerFailure& place = reader.HandlerFailure();
+    report.line = place.line;
+    report.column = place.column;
+    report.element = place.element;
+  } catch (const ZRWebServicesDescFault& fault) {
+    NotePassedFault(fault, reader.HandlerFailure());
+    throw;
   } catch (const std::bad_alloc&) {
     FailForMemory();
   } catch (const std::length_error&) {
@@ -348,6 +360,18 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
   }
   if (!read && !keepModelOnFailure) model_.reset();
   return read;
+}
+
+// Notes where a fault that passes to the host was raised, unless the document of a
+// reference it came out of noted it first. Nothing here may replace the fault.
+void WsdlClient::NotePassedFault(const ZRWebServicesDescFault& fault, const XmlHandlerFailure& place) {
+  FaultPlace& passed = Report().passedFault;
+  if (!passed.location.empty()) return;
+  try {
+    passed = FaultPlace{documentLocation_, place.line, place.column, place.element, fault.Detail()};
+  } catch (const std::bad_alloc&) {
+    passed = FaultPlace{};
+  }
 }
 
 // A document too large for the memory left ends its load like a fault that loading
