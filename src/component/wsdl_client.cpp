@@ -67,6 +67,17 @@ void EnterHostDocument(LoadSession& session, const std::string& location) {
   session.documents = 1;
 }
 
+// Sets a text that only tools read to what make gives, or leaves it empty when there is
+// no memory left for it: the failure it adds to must be told all the same.
+template <class Text, class Make>
+void NoteText(Text& text, Make make) {
+  try {
+    text = make();
+  } catch (const std::bad_alloc&) {
+    text.clear();
+  }
+}
+
 }  // namespace
 
 // Loads the references of one document, each on a fresh client whose referrer is that
@@ -319,8 +330,9 @@ bool WsdlClient::ReadDocument(std::string&& bytes, bool keepModelOnFailure) {
 bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, bool keepModelOnFailure) {
   SessionScope scope(*this);
   bool read = false;
-  // Outside the try, so that a failure can ask it where it stood.
-  XmlReader reader;
+  // Where the reader stood when a handler raised a fault. The reader itself goes before
+  // the failure is recorded, so that its memory is free again by then.
+  XmlHandlerFailure place;
   try {
     model_ = std::make_unique<WsdlModel>();
     model_->SetDocumentLocation(baseLocation_);
@@ -330,28 +342,33 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
     // context, so nothing built from this document can call it after the parse.
     const ChainLoader loader(self, baseLocation_);
     DocumentHandler handler(model_.get(), DocumentContext{&loader, includingNamespace_});
-    if (taken != nullptr)
-      reader.Parse(std::move(*taken), &handler);
-    else
-      reader.Parse(kept.data(), kept.size(), &handler);
+    XmlReader reader;
+    try {
+      if (taken != nullptr)
+        reader.Parse(std::move(*taken), &handler);
+      else
+        reader.Parse(kept.data(), kept.size(), &handler);
+    } catch (...) {
+      place = reader.TakeHandlerFailure();
+      throw;
+    }
     read = true;
   } catch (const XmlSyntaxError& error) {
     Fail(LoadReport::Reason::SyntaxError, documentLocation_);
     Report().line = error.line;
     Report().column = error.column;
-    Report().detail = error.Description();
+    NoteText(Report().detail, [&] { return error.Description(); });
   } catch (const LoadFailure& failure) {
     Fail(LoadReport::Reason::DroppedFault, documentLocation_);
     LoadReport& report = Report();
     report.code = failure.Fault().Code();
     report.message = failure.Fault().Message();
-    report.faultDetail = failure.Fault().Detail();
-    const XmlHandlerFailure& place = reader.HandlerFailure();
     report.line = place.line;
     report.column = place.column;
-    report.element = place.element;
+    NoteText(report.faultDetail, [&] { return failure.Fault().Detail(); });
+    NoteText(report.element, [&] { return place.element; });
   } catch (const ZRWebServicesDescFault& fault) {
-    NotePassedFault(fault, reader.HandlerFailure());
+    NotePassedFault(fault, place);
     throw;
   } catch (const std::bad_alloc&) {
     FailForMemory();

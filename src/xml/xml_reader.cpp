@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "base/utf8.h"
@@ -306,8 +307,13 @@ void XmlParser::Fail(const char* expected, const char16_t* at) {
 
 void XmlParser::FailNaming(const char16_t* at, std::initializer_list<TextPiece> pieces) {
   if (handler_ != nullptr) handler_->FatalError(line_);
+  // Without memory for the text the error is still the syntax error, told without it.
   std::string detail;
-  for (const TextPiece& piece : pieces) piece.AppendTo(detail);
+  try {
+    for (const TextPiece& piece : pieces) piece.AppendTo(detail);
+  } catch (const std::bad_alloc&) {
+    detail.clear();
+  }
   throw XmlSyntaxError{line_, ColumnAt(at), "", std::move(detail)};
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -42,6 +43,8 @@ class XmlReader {
 
   // Where the last parse stood when its handler's exception ended it.
   const XmlHandlerFailure& HandlerFailure() const;
+  // The same, taken over without a copy, so that it outlives the reader.
+  XmlHandlerFailure TakeHandlerFailure() { return std::move(handlerFailure_); }
 
   // The record of the root element of the last parse, or null.
   const XmlElement* Root() const;
