@@ -366,7 +366,7 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
     report.line = place.line;
     report.column = place.column;
     NoteText(report.faultDetail, [&] { return failure.Fault().Detail(); });
-    NoteText(report.element, [&] { return place.element; });
+    report.element = std::move(place.element);
   } catch (const ZRWebServicesDescFault& fault) {
     NotePassedFault(fault, place);
     throw;
