@@ -16,10 +16,16 @@ class ZRWebServicesDescFault {
 
   const std::u16string& Code() const { return code_; }
   const std::u16string& Message() const { return message_; }
+  // What the fault could not find or resolve, in words ("name 'tns:X' ..."), for tools
+  // that tell a person; never part of the code or the message the host receives. Empty
+  // when the raiser named nothing.
+  const std::u16string& Detail() const { return detail_; }
+  void SetDetail(std::u16string detail) { detail_ = std::move(detail); }
 
  private:
   std::u16string code_;
   std::u16string message_;
+  std::u16string detail_;
 };
 
 // A fault that ends the reading of one document with a failed load: document loading

@@ -67,6 +67,17 @@ void EnterHostDocument(LoadSession& session, const std::string& location) {
   session.documents = 1;
 }
 
+// Sets a text that only tools read to what make gives, or leaves it empty when there is
+// no memory left for it: the failure it adds to must be told all the same.
+template <class Text, class Make>
+void NoteText(Text& text, Make make) {
+  try {
+    text = make();
+  } catch (const std::bad_alloc&) {
+    text.clear();
+  }
+}
+
 }  // namespace
 
 // Loads the references of one document, each on a fresh client whose referrer is that
@@ -319,6 +330,9 @@ bool WsdlClient::ReadDocument(std::string&& bytes, bool keepModelOnFailure) {
 bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, bool keepModelOnFailure) {
   SessionScope scope(*this);
   bool read = false;
+  // Where the reader stood when a handler raised a fault. The reader itself goes before
+  // the failure is recorded, so that its memory is free again by then.
+  XmlHandlerFailure place;
   try {
     model_ = std::make_unique<WsdlModel>();
     model_->SetDocumentLocation(baseLocation_);
@@ -329,18 +343,33 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
     const ChainLoader loader(self, baseLocation_);
     DocumentHandler handler(model_.get(), DocumentContext{&loader, includingNamespace_});
     XmlReader reader;
-    if (taken != nullptr)
-      reader.Parse(std::move(*taken), &handler);
-    else
-      reader.Parse(kept.data(), kept.size(), &handler);
+    try {
+      if (taken != nullptr)
+        reader.Parse(std::move(*taken), &handler);
+      else
+        reader.Parse(kept.data(), kept.size(), &handler);
+    } catch (...) {
+      place = reader.TakeHandlerFailure();
+      throw;
+    }
     read = true;
   } catch (const XmlSyntaxError& error) {
     Fail(LoadReport::Reason::SyntaxError, documentLocation_);
     Report().line = error.line;
+    Report().column = error.column;
+    NoteText(Report().detail, [&] { return error.Description(); });
   } catch (const LoadFailure& failure) {
     Fail(LoadReport::Reason::DroppedFault, documentLocation_);
-    Report().code = failure.Fault().Code();
-    Report().message = failure.Fault().Message();
+    LoadReport& report = Report();
+    report.code = failure.Fault().Code();
+    report.message = failure.Fault().Message();
+    report.line = place.line;
+    report.column = place.column;
+    NoteText(report.faultDetail, [&] { return failure.Fault().Detail(); });
+    report.element = std::move(place.element);
+  } catch (const ZRWebServicesDescFault& fault) {
+    NotePassedFault(fault, place);
+    throw;
   } catch (const std::bad_alloc&) {
     FailForMemory();
   } catch (const std::length_error&) {
@@ -348,6 +377,18 @@ bool WsdlClient::ReadDocumentFrom(std::string_view kept, std::string* taken, boo
   }
   if (!read && !keepModelOnFailure) model_.reset();
   return read;
+}
+
+// Notes where a fault that passes to the host was raised, unless the document of a
+// reference it came out of noted it first. Nothing here may replace the fault.
+void WsdlClient::NotePassedFault(const ZRWebServicesDescFault& fault, const XmlHandlerFailure& place) {
+  FaultPlace& passed = Report().passedFault;
+  if (!passed.location.empty()) return;
+  try {
+    passed = FaultPlace{documentLocation_, place.line, place.column, place.element, fault.Detail()};
+  } catch (const std::bad_alloc&) {
+    passed = FaultPlace{};
+  }
 }
 
 // A document too large for the memory left ends its load like a fault that loading

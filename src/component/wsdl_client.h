@@ -29,10 +29,23 @@ namespace kx {
 class Catalog;
 class DocumentSource;
 class WsdlModel;
+class ZRWebServicesDescFault;
 struct ClassifiedLocation;
+struct XmlHandlerFailure;
 struct LoadSession;
 
 inline constexpr char kDefaultUserAgent[] = "KX Proxy generator for WSDL";
+
+// Where in a document a fault was raised: the document, the line and column of the tag
+// of the element being read (1-based; 0 when unknown), that element's name as written and
+// what the fault could not find or resolve (see ZRWebServicesDescFault::Detail).
+struct FaultPlace {
+  std::string location;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  std::u16string element;
+  std::u16string detail;
+};
 
 // Why the last load failed, for tools that tell a person; the interface methods report
 // nothing but their flag.
@@ -42,16 +55,26 @@ struct LoadReport {
     UnknownForm,   // not http://, https:// nor file://
     Unreadable,    // the file could not be opened or the fetch failed
     NotAllowed,    // a reference nesting too deep, one document too many, or remote to local; detail says which
-    SyntaxError,   // line holds the line
-    DroppedFault,  // a fault that ends the load with FALSE; code and message hold it
+    SyntaxError,   // line, column and detail (what was expected) say where and why
+    DroppedFault,  // a fault that ends the load with FALSE; code and message hold it, line, column, element and
+                   // faultDetail where it was raised (line 0 when not while reading an element)
   };
   Reason reason = Reason::None;
   std::string location;  // the document that failed: a referenced one when it was one
   std::uint32_t line = 0;
+  std::uint32_t column = 0;  // 1-based, in characters of the line; 0 when unknown
   std::u16string code;
   std::u16string message;
-  std::string detail;             // Unreadable and NotAllowed: why there was no document, when known
+  std::u16string element;      // DroppedFault: the element being read, as written
+  std::u16string faultDetail;  // DroppedFault: what the fault could not find or resolve
+  // Unreadable and NotAllowed: why there was no document, when known; SyntaxError: what
+  // the reader expected, in English.
+  std::string detail;
   bool credentialsAsked = false;  // Unreadable: the server asked for credentials
+  // A fault that passed to the caller of the load: where it was raised, the innermost
+  // document that it left first. The reason may still tell why a referenced document
+  // failed before it.
+  FaultPlace passedFault;
 };
 
 // One document being read, with the documents that led to it.
@@ -242,6 +265,7 @@ class WsdlClient {
   LoadReport lastFailure_;
 
   bool Fail(LoadReport::Reason reason, const std::string& location);
+  void NotePassedFault(const ZRWebServicesDescFault& fault, const XmlHandlerFailure& place);
   void FailForMemory();
   LoadReport& Report();
   const DocumentSource* source_ = nullptr;

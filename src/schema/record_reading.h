@@ -29,6 +29,8 @@ inline constexpr std::u16string_view kSchemaError = u"WSDL Schema Error";
 enum class FaultForm { Passed, Dropped };
 
 [[noreturn]] void RaiseFault(FaultForm form, std::u16string_view message);
+// The same with what the fault could not find or resolve (see ZRWebServicesDescFault::Detail).
+[[noreturn]] void RaiseFault(FaultForm form, std::u16string_view message, std::u16string detail);
 // The allocation fault ("Internal Error", "Memory allocation failure.").
 [[noreturn]] void RaiseMemoryFault(FaultForm form);
 
@@ -116,7 +118,8 @@ const Record* FindRecord(const RecordMap<Record>& map, std::u16string_view name)
 }
 
 // Resolves a value such as "tns:Foo" against the prefixes in scope, or raises the fault
-// with the message, which names the attribute.
+// with the message, which names the attribute, and the value's undeclared prefix as its
+// detail.
 QualifiedName ResolveOrRaise(std::u16string_view value, const PrefixScope& prefixes, FaultForm form,
                              std::u16string_view message);
 // The same without copying: the namespace shares the scope, the local name views value.

@@ -166,10 +166,10 @@ void WsdlMessage::Release(std::unique_ptr<WsdlPart> part) {
   if (part.get() == firstPart_) unlisted_.push_back(std::move(part));
 }
 
-void WsdlMessage::FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message) {
+void WsdlMessage::FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message, std::u16string detail) {
   firstPart_ = nullptr;
   part.reset();
-  RaiseFault(FaultForm::Dropped, message);
+  RaiseFault(FaultForm::Dropped, message, std::move(detail));
 }
 
 WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
@@ -180,10 +180,17 @@ WsdlPart* WsdlMessage::ResolveElementPart(std::unique_ptr<WsdlPart> part) {
   }
   const SchemaRecord* schema = types_ != nullptr ? types_->Schemas().FindSchema(part->Element().namespaceUri) : nullptr;
   if (schema == nullptr) {
-    FailElementPart(std::move(part), u"Attribute 'element' on element 'part' refered to a wrong schema"sv);
+    // Made before the part is handed over.
+    std::u16string detail = u"no schema of namespace '" + part->Element().namespaceUri + u"' in the types";
+    FailElementPart(std::move(part), u"Attribute 'element' on element 'part' refered to a wrong schema"sv,
+                    std::move(detail));
   }
   const SchemaElementDecl* element = schema->FindElement(part->Element().localName);
-  if (element == nullptr) FailElementPart(std::move(part), u"Required 'element' missing in the schema"sv);
+  if (element == nullptr) {
+    std::u16string detail =
+        u"element '" + part->Element().localName + u"' of namespace '" + part->Element().namespaceUri + u"' not found";
+    FailElementPart(std::move(part), u"Required 'element' missing in the schema"sv, std::move(detail));
+  }
 
   if (!element->typeName.empty()) {
     wrapped_ = false;

@@ -173,7 +173,8 @@ class WsdlMessage final : public ElementHandler {
   // is kept until the message goes.
   void Release(std::unique_ptr<WsdlPart> part);
   // The clean-up of a failed element part, then the fault.
-  [[noreturn]] void FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message);
+  [[noreturn]] void FailElementPart(std::unique_ptr<WsdlPart> part, std::u16string_view message,
+                                    std::u16string detail = {});
 
   std::u16string name_;
   const TypesRecord* types_;

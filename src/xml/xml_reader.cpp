@@ -1,13 +1,18 @@
 // The reader proper: input decoding, a cursor over 16-bit text with one function per
 // construct, namespace processing of every start tag and the prefix-mapping callbacks.
-// Every syntax error leaves through Fail(), which reports the line and throws it.
+// Every syntax error leaves through Fail(), which reports the line and throws it with
+// the column and what was expected.
 #include "xml/xml_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
+#include <new>
+#include <string>
 
+#include "base/utf8.h"
 #include "xml/char_class.h"
 #include "xml/namespaces.h"
 #include "xml/xml_syntax_error.h"
@@ -50,6 +55,76 @@ inline const char16_t* SkipRun(const char16_t* at) {
   while (*at > HighestStop(kKind) || (kRunStops[*at] & kKind) == 0) ++at;
   return at;
 }
+
+// The second unit of a surrogate pair, which columns do not count.
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+// What the reader expected where it stopped, for the errors that name nothing they found.
+constexpr const char kNoRoot[] = "the document has no root element";
+constexpr const char kExpectedRoot[] = "expected '<' and the root element";
+constexpr const char kUnclosedComment[] = "the document ends inside a comment: expected '-->'";
+constexpr const char kDashesInComment[] = "'--' inside a comment: expected '>' after it";
+constexpr const char kUnclosedInstruction[] = "the document ends inside a processing instruction: expected '?>'";
+constexpr const char kUnclosedDoctype[] = "the document ends inside the DOCTYPE declaration: expected '>'";
+constexpr const char kExpectedElementName[] = "expected an element name after '<'";
+constexpr const char kUnclosedStartTag[] = "the document ends inside a start tag: expected '>'";
+constexpr const char kExpectedTagEnd[] = "expected '>' or '/>' to end the start tag";
+constexpr const char kExpectedTagEndAfterValue[] = "expected '>', '/>' or another attribute after the attribute value";
+constexpr const char kExpectedEmptyTagEnd[] = "expected '>' after '/' in the start tag";
+constexpr const char kExpectedEquals[] = "expected '=' after the attribute name";
+constexpr const char kExpectedQuote[] = "expected an attribute value in quotes after '='";
+constexpr const char kUnclosedValue[] = "the document ends inside an attribute value: expected its closing quote";
+constexpr const char kLessThanInValue[] = "'<' is not allowed in an attribute value: expected its closing quote";
+constexpr const char kExpectedDigits[] = "expected digits in the character reference";
+constexpr const char kExpectedReferenceEnd[] = "expected ';' to end the character reference";
+constexpr const char kExpectedEntityName[] = "expected an entity name or '#' after '&'";
+constexpr const char kExpectedEntityEnd[] = "expected ';' after the entity name";
+constexpr const char kCDataEndInText[] = "']]>' is not allowed in character data";
+constexpr const char kExpectedMarkup[] =
+    "expected a comment, a CDATA section, a processing instruction or an element after '<'";
+constexpr const char kExpectedEndTagName[] = "expected an element name after '</'";
+constexpr const char kExpectedEndTagEnd[] = "expected '>' to end the end tag";
+constexpr const char kUnclosedCData[] = "the document ends inside a CDATA section: expected ']]>'";
+constexpr const char kBadCDataChar[] = "a control character is not allowed in a CDATA section";
+
+// A name of the document as an error text shows it.
+struct Unquoted {
+  std::u16string_view name;
+};
+
+// One piece of an error text that names what it found: words, a name of the document in
+// quotes, a name as it stands, or a number. The pieces are trivial to make, so that the
+// reading functions only pass them on; the text is put together, in UTF-8, only when the
+// error is raised.
+class TextPiece {
+ public:
+  TextPiece(const char* words) : words_(words) {}
+  TextPiece(std::u16string_view name) : name_(name), kind_(Kind::Quoted) {}
+  TextPiece(Unquoted name) : name_(name.name), kind_(Kind::Name) {}
+  TextPiece(std::uint64_t number) : number_(number), kind_(Kind::Number) {}
+
+  void AppendTo(std::string& text) const {
+    switch (kind_) {
+      case Kind::Words: text += words_; return;
+      case Kind::Quoted:
+        text += '\'';
+        text += EncodeUtf8(name_);
+        text += '\'';
+        return;
+      case Kind::Name: text += EncodeUtf8(name_); return;
+      case Kind::Number: text += std::to_string(number_); return;
+    }
+  }
+
+ private:
+  enum class Kind { Words, Quoted, Name, Number };
+  const char* words_ = "";
+  std::u16string_view name_;
+  std::uint64_t number_ = 0;
+  Kind kind_ = Kind::Words;
+};
 
 bool IsCDataChar(char16_t c) { return !IsControl(c) || c == u'\r' || c == u'\n' || c == u'\t'; }
 
@@ -94,8 +169,9 @@ std::uint64_t NewScopeId() {
 // Slide(). The window never ends between the CR and LF of a pair.
 class XmlParser {
  public:
-  XmlParser(TextWindow& window, XmlContentHandler* handler, std::vector<std::unique_ptr<XmlElement>>& pool)
-      : window_(window), handler_(handler), pool_(pool) {
+  XmlParser(TextWindow& window, XmlContentHandler* handler, std::vector<std::unique_ptr<XmlElement>>& pool,
+            XmlHandlerFailure& handlerFailure)
+      : window_(window), handler_(handler), pool_(pool), handlerFailure_(handlerFailure) {
     TakeWindow();
   }
 
@@ -107,7 +183,12 @@ class XmlParser {
   void Back();
   bool Match(std::u16string_view literal);
   bool MatchChar(char16_t c);
-  [[noreturn]] void Fail();
+  // Errors are rare: their code stays out of the reading functions, which only call it.
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* expected, const char16_t* at);
+  [[noreturn, gnu::cold, gnu::noinline]] void FailNaming(const char16_t* at, std::initializer_list<TextPiece> pieces);
+  std::uint32_t ColumnAt(const char16_t* at) const;
+  std::size_t CharsFromLineStart(const char16_t* at) const;
+  [[gnu::cold, gnu::noinline]] void NoteHandlerFailure(const XmlElement& element);
   [[noreturn]] void Stall();
   void SkipWhitespace();
   bool ReadName(std::u16string_view& name);
@@ -131,13 +212,14 @@ class XmlParser {
   void ParseAttributes(XmlElement& element);
   bool ReadAttributeValue(std::u16string& value);
   char16_t ReadReference();
-  void ParseContent(XmlElement& element, std::size_t depth);
-  void ParseEndTag(const XmlElement& element);
+  void ParseContent(XmlElement& element, std::size_t depth, std::uint32_t startLine);
+  void ParseEndTag(const XmlElement& element, std::uint32_t startLine);
   bool ParseCData(std::u16string& text);
 
   // Namespaces.
   void CheckDuplicateNames(AttributeMap& attributes);
-  bool ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& qname);
+  void ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& qname);
+  [[noreturn, gnu::cold, gnu::noinline]] void FailSameKey(const XmlAttribute& first, const XmlAttribute& second);
   bool DeclarePrefixes(XmlElement& element);
   const std::u16string* LookupPrefix(const XmlElement& element, std::u16string_view prefix);
   void StartScope(const XmlElement& element, const XmlElement* parent);
@@ -152,10 +234,14 @@ class XmlParser {
   const char16_t* limit_ = nullptr;    // end_ while the text goes on behind it, else null
   const char16_t* slideAt_ = nullptr;  // where content slides the window; past end_ at the end of the text
   std::uint32_t line_ = 1;
+  // The characters of the line before the start of the window, which a slide dropped;
+  // only errors read it.
+  std::size_t windowStartChars_ = 0;
   const char16_t* prevPos_ = nullptr;
   std::uint32_t prevLine_ = 1;
   XmlContentHandler* handler_;
   std::vector<std::unique_ptr<XmlElement>>& pool_;
+  XmlHandlerFailure& handlerFailure_;
   std::vector<std::uint32_t> attributeLines_;  // line of each attribute of the start tag being read
   std::vector<PrefixBinding> declarations_;    // of the start tag being read
   std::uint64_t cachedScope_ = 0;
@@ -214,9 +300,63 @@ bool XmlParser::AtLiteral(const char16_t* at, std::u16string_view literal) const
   return std::equal(literal.begin(), literal.end(), at);
 }
 
-void XmlParser::Fail() {
+void XmlParser::Fail(const char* expected, const char16_t* at) {
   if (handler_ != nullptr) handler_->FatalError(line_);
-  throw XmlSyntaxError{line_};
+  throw XmlSyntaxError{line_, ColumnAt(at), expected};
+}
+
+void XmlParser::FailNaming(const char16_t* at, std::initializer_list<TextPiece> pieces) {
+  if (handler_ != nullptr) handler_->FatalError(line_);
+  // Without memory for the text the error is still the syntax error, told without it.
+  std::string detail;
+  try {
+    for (const TextPiece& piece : pieces) piece.AppendTo(detail);
+  } catch (const std::bad_alloc&) {
+    detail.clear();
+  }
+  throw XmlSyntaxError{line_, ColumnAt(at), "", std::move(detail)};
+}
+
+// The column of the unit at, found only when an error is raised by scanning back to the
+// start of its line. A line end that the line count already holds puts the position at
+// the start of the next line, the line reported.
+std::uint32_t XmlParser::ColumnAt(const char16_t* at) const {
+  if (at == nullptr || at < window_.begin() || at > end_) return 0;
+  if (at < pos_ && IsLineEnd(*at)) return 1;
+  return static_cast<std::uint32_t>(CharsFromLineStart(at) + 1);
+}
+
+// The characters from the start of the line up to at, the part of the line that a slide
+// dropped included.
+std::size_t XmlParser::CharsFromLineStart(const char16_t* at) const {
+  const char16_t* const begin = window_.begin();
+  std::size_t chars = 0;
+  const char16_t* p = at;
+  for (; p > begin && !IsLineEnd(p[-1]); --p) {
+    if (!IsLowSurrogate(p[-1])) ++chars;
+  }
+  return p == begin ? windowStartChars_ + chars : chars;
+}
+
+// Keeps where the reader stood when a handler's exception ended the parse: the tag read
+// last, which a handler is only called right after. Its '<' is the last one before the
+// cursor, since no tag holds another '<', and the line ends between them tell its line;
+// working that out here costs the parse nothing. Nothing here may replace the
+// exception: a name that cannot be copied is left out.
+void XmlParser::NoteHandlerFailure(const XmlElement& element) {
+  const char16_t* at = pos_;
+  std::uint32_t lineEnds = 0;
+  while (at > window_.begin() && *--at != u'<') {
+    if (*at == u'\n' || (*at == u'\r' && at[1] != u'\n')) ++lineEnds;
+  }
+  const bool found = *at == u'<';
+  handlerFailure_.line = found ? line_ - lineEnds : line_;
+  handlerFailure_.column = found ? ColumnAt(at) : 0;
+  try {
+    handlerFailure_.element.assign(element.qualifiedName);
+  } catch (...) {
+    handlerFailure_.element.clear();
+  }
 }
 
 void XmlParser::Stall() { throw WindowEnd{}; }
@@ -238,6 +378,7 @@ void XmlParser::Slide(const char16_t* keep, std::size_t openRecords) {
     pool_[depth]->CopyNames();
   }
   cachedScope_ = 0;
+  windowStartChars_ = CharsFromLineStart(keep);
   window_.Slide(keep);
   TakeWindow();
 }
@@ -331,7 +472,7 @@ void XmlParser::ParseDocument() {
     ParseMiscellany(0);
   } while (ReadWhole(0, [this] { return ParseDoctype(); }));
   // Once the root's start tag is reported, its content reads every construct whole.
-  if (!ReadWhole(0, [this] { return ParseElement(nullptr, 0); })) Fail();
+  if (!ReadWhole(0, [this] { return ParseElement(nullptr, 0); })) Fail(pos_ >= end_ ? kNoRoot : kExpectedRoot, pos_);
   // The root's record stays readable after the parse.
   ParseMiscellany(1);
   // Whatever follows the root element and its trailing comments is not read.
@@ -353,9 +494,9 @@ bool XmlParser::ParseComment() {
   if (!Match(u"<!--")) return false;
   for (;;) {
     if (Match(u"--")) break;
-    if (Next() == 0) Fail();
+    if (Next() == 0) Fail(kUnclosedComment, prevPos_);
   }
-  if (Next() != u'>') Fail();
+  if (Next() != u'>') Fail(kDashesInComment, prevPos_);
   return true;
 }
 
@@ -369,7 +510,7 @@ bool XmlParser::ParseProcessingInstruction() {
   for (;;) {
     if (Match(u"?>")) break;
     const char16_t c = Next();
-    if (c == 0) Fail();
+    if (c == 0) Fail(kUnclosedInstruction, prevPos_);
     data.push_back(c);
   }
   if (handler_ != nullptr) handler_->ProcessingInstruction(std::u16string(target), data);
@@ -386,12 +527,12 @@ bool XmlParser::ParseDoctype() {
   for (;;) {
     if (Match(u"<!")) {
       for (char16_t c = Next(); c != u'>'; c = Next()) {
-        if (c == 0) Fail();
+        if (c == 0) Fail(kUnclosedDoctype, prevPos_);
       }
     } else if (MatchChar(u'>')) {
       return true;
     } else if (Next() == 0) {
-      Fail();
+      Fail(kUnclosedDoctype, prevPos_);
     }
   }
 }
@@ -406,16 +547,19 @@ bool XmlParser::ParseElement(const XmlElement* parent, std::size_t depth) {
 
 // The same after the '<', which content has already read.
 void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) {
-  if (depth >= kMaxElementDepth) Fail();
+  const std::uint32_t startLine = line_;
+  if (depth >= kMaxElementDepth) {
+    FailNaming(pos_ - 1, {"elements nested more than ", std::uint64_t{kMaxElementDepth}, " deep"});
+  }
   XmlElement& element = RecordAt(depth);
   ScannedName qname;
   if (!ScanQualifiedName(qname)) {
     if (pos_ == limit_) Stall();
-    Fail();
+    Fail(kExpectedElementName, pos_);
   }
   element.text.clear();
   ParseAttributes(element);
-  if (!ProcessNamespaces(element, parent, qname)) Fail();
+  ProcessNamespaces(element, parent, qname);
   // The end of the tag is read before the scope is announced, so that a slide cannot
   // announce it twice; it fails after, as the tag is read in order.
   const char16_t c = Next();
@@ -424,21 +568,39 @@ void XmlParser::ParseOpenedElement(const XmlElement* parent, std::size_t depth) 
 
   bool empty = false;
   if (c == u'/') {
-    if (closing != u'>') Fail();
+    if (closing != u'>') Fail(closing == 0 ? kUnclosedStartTag : kExpectedEmptyTagEnd, prevPos_);
     empty = true;
   } else if (c != u'>') {
-    Fail();
+    Fail(c == 0 ? kUnclosedStartTag : !attributeLines_.empty() ? kExpectedTagEndAfterValue : kExpectedTagEnd, prevPos_);
   }
+  // A handler's exception passes unchanged; the reader only notes where it stood.
   if (handler_ != nullptr) {
-    handler_->StartElement(*element.namespaceUri, element.localName, element.qualifiedName, element.attributes);
+    try {
+      handler_->StartElement(*element.namespaceUri, element.localName, element.qualifiedName, element.attributes);
+    } catch (...) {
+      NoteHandlerFailure(element);
+      throw;
+    }
   }
   if (!empty) {
-    ParseContent(element, depth);
-    if (!element.text.empty() && handler_ != nullptr) handler_->Characters(element.text);
+    ParseContent(element, depth, startLine);
+    if (!element.text.empty() && handler_ != nullptr) {
+      try {
+        handler_->Characters(element.text);
+      } catch (...) {
+        NoteHandlerFailure(element);
+        throw;
+      }
+    }
   }
   if (handler_ != nullptr) {
-    handler_->EndElement(*element.namespaceUri, element.localName, element.qualifiedName);
-    EndScope(element, parent);
+    try {
+      handler_->EndElement(*element.namespaceUri, element.localName, element.qualifiedName);
+      EndScope(element, parent);
+    } catch (...) {
+      NoteHandlerFailure(element);
+      throw;
+    }
   }
 }
 
@@ -459,9 +621,9 @@ void XmlParser::ParseAttributes(XmlElement& element) {
     attribute.localName = name.colon == std::u16string_view::npos ? name.name : name.name.substr(name.colon + 1);
     attribute.colons = name.colon == std::u16string_view::npos ? 0 : name.manyColons ? 2 : 1;
     SkipWhitespace();
-    if (!MatchChar(u'=')) Fail();
+    if (!MatchChar(u'=')) Fail(pos_ >= end_ ? kUnclosedStartTag : kExpectedEquals, pos_);
     SkipWhitespace();
-    if (!ReadAttributeValue(attribute.value)) Fail();
+    if (!ReadAttributeValue(attribute.value)) Fail(pos_ >= end_ ? kUnclosedStartTag : kExpectedQuote, pos_);
     attributeLines_.push_back(line_);
   }
   CheckDuplicateNames(attributes);
@@ -480,7 +642,8 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
       for (std::size_t j = 0; j < i; ++j) {
         if (!SameView(slots[order[i]].qualifiedName, slots[order[j]].qualifiedName)) continue;
         line_ = attributeLines_[order[i]];
-        Fail();
+        const std::u16string_view repeated = slots[order[i]].qualifiedName;
+        FailNaming(repeated.data(), {"attribute ", repeated, " appears twice in the start tag"});
       }
     }
     attributes.sorted_ = false;
@@ -497,7 +660,8 @@ void XmlParser::CheckDuplicateNames(AttributeMap& attributes) {
   }
   if (firstRepeat == UINT32_MAX) return;
   line_ = attributeLines_[firstRepeat];
-  Fail();
+  const std::u16string_view repeated = slots[firstRepeat].qualifiedName;
+  FailNaming(repeated.data(), {"attribute ", repeated, " appears twice in the start tag"});
 }
 
 // A value without references and CRs is copied from the text in one piece; LFs and the
@@ -529,7 +693,8 @@ bool XmlParser::ReadAttributeValue(std::u16string& value) {
       return true;
     }
     if (Next() != u'&') {  // the zero unit after the text, '<', or a CR read as LF
-      if (c == 0 || c == u'<') Fail();
+      if (c == 0) Fail(kUnclosedValue, prevPos_);
+      if (c == u'<') Fail(kLessThanInValue, prevPos_);
       value.push_back(u'\n');
     } else {
       value.push_back(ReadReference());
@@ -552,17 +717,19 @@ char16_t XmlParser::ReadReference() {
       ++digits;
     }
     Back();
-    if (digits == 0 || Next() != u';') Fail();
+    if (digits == 0) Fail(kExpectedDigits, pos_);
+    if (Next() != u';') Fail(kExpectedReferenceEnd, prevPos_);
     return static_cast<char16_t>(value);
   }
   std::u16string_view name;
-  if (!ReadName(name) || Next() != u';') Fail();
+  if (!ReadName(name)) Fail(kExpectedEntityName, pos_);
+  if (Next() != u';') Fail(kExpectedEntityEnd, prevPos_);
   if (name == u"lt") return u'<';
   if (name == u"gt") return u'>';
   if (name == u"amp") return u'&';
   if (name == u"apos") return u'\'';
   if (name == u"quot") return u'"';
-  Fail();
+  FailNaming(name.data() - 1, {"undefined entity '&", Unquoted{name}, ";'"});
 }
 
 // Character data, references, comments, processing instructions, CDATA sections and
@@ -570,7 +737,7 @@ char16_t XmlParser::ReadReference() {
 // the content or another construct. Character data goes to the text as it is scanned, up
 // to the end of the window if need be; every other construct is read whole, again after
 // a slide, and adds to the text only once it is.
-void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
+void XmlParser::ParseContent(XmlElement& element, std::size_t depth, std::uint32_t startLine) {
   std::u16string& text = element.text;
   bool afterConstruct = true;  // whether nothing stands between the last construct and pos_
   for (;;) {
@@ -596,9 +763,11 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
     try {
       const char16_t c = Next();
       switch (c) {
-        case 0: Fail();
+        case 0:
+          FailNaming(prevPos_, {"the document ends inside element ", element.qualifiedName, " opened at line ",
+                                std::uint64_t{startLine}, ": expected its end tag"});
         case u']':
-          if (!afterConstruct && AtLiteral(pos_, u"]>")) Fail();
+          if (!afterConstruct && AtLiteral(pos_, u"]>")) Fail(kCDataEndInText, prevPos_);
           text.push_back(c);
           afterConstruct = false;
           break;
@@ -610,7 +779,7 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
           if (pos_ == limit_) Stall();
           if (*pos_ == u'/') {
             ++pos_;
-            ParseEndTag(element);
+            ParseEndTag(element, startLine);
             return;
           }
           // Only "<!" and "<?" can start anything but an element, so a child element
@@ -619,7 +788,7 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
             Back();
             if (!ParseComment() && !ParseProcessingInstruction() && !ParseCData(text) &&
                 !ParseElement(&element, depth + 1)) {
-              Fail();
+              Fail(kExpectedMarkup, start);
             }
           } else {
             ParseOpenedElement(&element, depth + 1);
@@ -638,11 +807,17 @@ void XmlParser::ParseContent(XmlElement& element, std::size_t depth) {
   }
 }
 
-void XmlParser::ParseEndTag(const XmlElement& element) {
+// A mismatched end tag names both elements and the line of the start tag; the names are
+// made UTF-8 only then.
+void XmlParser::ParseEndTag(const XmlElement& element, std::uint32_t startLine) {
   std::u16string_view name;
-  if (!ReadName(name) || name != element.qualifiedName) Fail();
+  if (!ReadName(name)) Fail(kExpectedEndTagName, pos_);
+  if (name != element.qualifiedName) {
+    FailNaming(name.data() - 2, {"end tag ", name, " does not match start tag ", element.qualifiedName,
+                                 " opened at line ", std::uint64_t{startLine}});
+  }
   SkipWhitespace();
-  if (Next() != u'>') Fail();
+  if (Next() != u'>') Fail(kExpectedEndTagEnd, prevPos_);
 }
 
 // The only construct of the content that adds to the text before it is read whole: a
@@ -654,7 +829,8 @@ bool XmlParser::ParseCData(std::u16string& text) {
     for (;;) {
       if (Match(u"]]>")) return true;
       const char16_t c = Next();
-      if (c == 0 || !IsCDataChar(c)) Fail();
+      if (c == 0) Fail(kUnclosedCData, prevPos_);
+      if (!IsCDataChar(c)) Fail(kBadCDataChar, prevPos_);
       text.push_back(c);
     }
   } catch (const WindowEnd&) {
@@ -711,7 +887,7 @@ bool XmlParser::DeclarePrefixes(XmlElement& element) {
 
 // Resolves the element's and the attributes' names. Nothing is copied: the names stay
 // views into the text and every namespace URI is the one its scope holds.
-bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& scanned) {
+void XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent, const ScannedName& scanned) {
   element.prefixes = parent != nullptr ? parent->prefixes : &kNoPrefixes;
   element.scopeId = parent != nullptr ? parent->scopeId : kEmptyScopeId;
   element.defaultNamespaceUri = parent != nullptr ? parent->defaultNamespaceUri : &NoText();
@@ -727,7 +903,11 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
     element.prefixed = false;
   } else {
     const std::u16string* uri = LookupPrefix(element, qname.substr(0, colon));
-    if (uri == nullptr || scanned.manyColons) return false;
+    if (uri == nullptr) {
+      FailNaming(qname.data(),
+                 {"namespace prefix ", qname.substr(0, colon), " of element ", qname, " is not declared"});
+    }
+    if (scanned.manyColons) FailNaming(qname.data(), {"element name ", qname, " is not a qualified name"});
     element.namespaceUri = uri;
     localName = qname.substr(colon + 1);
     element.prefixed = true;
@@ -749,9 +929,14 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
       continue;
     }
     const std::size_t prefixLength = name.size() - attribute.localName.size() - 1;
-    if (prefixLength == 0 || attribute.colons > 1) return false;
+    if (prefixLength == 0 || attribute.colons > 1) {
+      FailNaming(name.data(), {"attribute name ", name, " is not a qualified name"});
+    }
     const std::u16string* uri = LookupPrefix(element, name.substr(0, prefixLength));
-    if (uri == nullptr) return false;
+    if (uri == nullptr) {
+      FailNaming(name.data(),
+                 {"namespace prefix ", name.substr(0, prefixLength), " of attribute ", name, " is not declared"});
+    }
     anyPrefixed = true;
     attribute.prefixed = true;
     attribute.namespaceUri = *uri;
@@ -762,15 +947,17 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
   // Unprefixed keys are one common text followed by the name, so a list sorted by
   // qualified name already stands in key order, and the names were found distinct.
   attributes.unprefixedOnly_ = !anyPrefixed;
-  if (order.size() < 2 || !anyPrefixed) return true;
+  if (order.size() < 2 || !anyPrefixed) return;
   if (order.size() <= kMaxPairwiseAttributes) {
     for (std::size_t i = 1; i < order.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        if (SameSplit(slots[order[i]].KeyParts(), slots[order[j]].KeyParts())) return false;
+        if (SameSplit(slots[order[i]].KeyParts(), slots[order[j]].KeyParts())) {
+          FailSameKey(slots[order[j]], slots[order[i]]);
+        }
       }
     }
     attributes.sorted_ = false;
-    return true;
+    return;
   }
   SortSlots(order, [&](std::uint32_t a, std::uint32_t b) {
     return CompareSplit(slots[a].KeyParts(), slots[b].KeyParts()) < 0;
@@ -779,7 +966,15 @@ bool XmlParser::ProcessNamespaces(XmlElement& element, const XmlElement* parent,
   const auto repeat = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return SameSplit(slots[a].KeyParts(), slots[b].KeyParts());
   });
-  return repeat == order.end();
+  if (repeat == order.end()) return;
+  const std::uint32_t first = std::min(repeat[0], repeat[1]), second = std::max(repeat[0], repeat[1]);
+  FailSameKey(slots[first], slots[second]);
+}
+
+// Two attributes whose prefixes name the same namespace, at the second of them.
+void XmlParser::FailSameKey(const XmlAttribute& first, const XmlAttribute& second) {
+  FailNaming(second.qualifiedName.data(), {"attributes ", first.qualifiedName, " and ", second.qualifiedName,
+                                           " have the same namespace and local name"});
 }
 
 // Elements mostly inherit the default namespace, and then share its string.
@@ -816,7 +1011,8 @@ void XmlParser::EndScope(const XmlElement& element, const XmlElement* parent) {
 void XmlReader::Parse(const char* bytes, std::size_t length, XmlContentHandler* handler) {
   hasRoot_ = false;
   text_.Open(bytes, length);
-  XmlParser parser(text_, handler, elements_);
+  handlerFailure_ = XmlHandlerFailure{};
+  XmlParser parser(text_, handler, elements_, handlerFailure_);
   parser.ParseDocument();
   hasRoot_ = true;
 }
@@ -826,6 +1022,8 @@ void XmlReader::Parse(std::string&& bytes, XmlContentHandler* handler) {
   const std::string taken(std::move(bytes));
   Parse(taken.data(), taken.size(), handler);
 }
+
+const XmlHandlerFailure& XmlReader::HandlerFailure() const { return handlerFailure_; }
 
 const XmlElement* XmlReader::Root() const { return hasRoot_ ? elements_.front().get() : nullptr; }
 

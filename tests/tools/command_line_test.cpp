@@ -238,8 +238,13 @@ TEST(CommandLineTest, AFailedDescriptionFromStandardInputIsNamedSo) {
     std::string firstErrorLine;
   };
   const Case cases[] = {
-      {{"inspect", "-"}, "<definitions>\n<oops>\n", "kxwsdl: standard input: line 3: not well-formed XML"},
-      {{"generate", "-", "--stdout"}, "", "kxwsdl: standard input: line 1: not well-formed XML"},
+      {{"inspect", "-"},
+       "<definitions>\n<oops>\n",
+       "kxwsdl: standard input: line 3, column 1: not well-formed XML: the document ends inside element 'oops' opened "
+       "at line 2: expected its end tag"},
+      {{"generate", "-", "--stdout"},
+       "",
+       "kxwsdl: standard input: line 1, column 1: not well-formed XML: the document has no root element"},
       {{"inspect", "-", "--max-size", "8"},
        "<definitions/>",
        "kxwsdl: standard input: the document is larger than the limit of 8 bytes"},

@@ -237,7 +237,8 @@ TEST(InspectCommandTest, TellsWhyADescriptionCannotBeRead) {
   };
   const Case cases[] = {
       {"not well-formed", test::DataPath("loading/syntax_error.wsdl"),
-       "syntax_error.wsdl: line 4: not well-formed XML"},
+       "syntax_error.wsdl: line 4, column 1: not well-formed XML: end tag 'definitions' does not match start tag "
+       "'message' opened at line 3"},
       {"missing file", test::DataPath("loading/missing.wsdl"), "missing.wsdl: cannot be read"},
       {"unknown scheme", "gopher://h/x", "not an http://, https:// or file:// location"},
       {"fault that passes", test::DataPath("script/unnamed_service.wsdl"),

@@ -53,7 +53,7 @@ void WriteJsonError(const ToolLoadFailure& failure, std::ostream& out) {
   error["document"] =
       failure.document.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure.document);
   error["line"] = failure.line ? nlohmann::ordered_json(*failure.line) : nlohmann::ordered_json(nullptr);
-  error["column"] = nullptr;
+  error["column"] = failure.column ? nlohmann::ordered_json(*failure.column) : nlohmann::ordered_json(nullptr);
   error["code"] = failure.code.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failure.code);
   nlohmann::ordered_json root;
   root["error"] = std::move(error);

@@ -17,6 +17,35 @@ std::string Shown(const std::string& location) {
   return location == kStandardInputLocation ? std::string("standard input") : location;
 }
 
+std::optional<std::uint32_t> Known(std::uint32_t value) {
+  return value == 0 ? std::nullopt : std::optional<std::uint32_t>(value);
+}
+
+// "LOCATION: line 41, element 'part': CODE: MESSAGE (DETAIL)", the place left out where
+// it is not known; the code and message are the host's, word for word.
+std::string FaultText(const std::string& location, const FaultPlace& place, const std::string& code,
+                      const std::u16string& message) {
+  std::string text = location + ": ";
+  if (place.line != 0) {
+    text += "line " + std::to_string(place.line);
+    if (!place.element.empty()) text += ", element '" + EncodeUtf8(place.element) + "'";
+    text += ": ";
+  }
+  text += code + ": " + EncodeUtf8(message);
+  if (!place.detail.empty()) text += " (" + EncodeUtf8(place.detail) + ")";
+  return text;
+}
+
+void DescribeFault(const std::string& location, const FaultPlace& place, const std::u16string& code,
+                   const std::u16string& message, ToolLoadFailure& failure, std::string& text) {
+  failure.kind = "fault";
+  failure.document = location;
+  failure.code = EncodeUtf8(code);
+  failure.line = Known(place.line);
+  failure.column = Known(place.column);
+  text = FaultText(location, place, failure.code, message);
+}
+
 void Describe(const LoadReport& report, ToolLoadFailure& failure, std::string& text) {
   const std::string location = Shown(report.location);
   failure.document = location;
@@ -39,12 +68,15 @@ void Describe(const LoadReport& report, ToolLoadFailure& failure, std::string& t
     case LoadReport::Reason::SyntaxError:
       failure.kind = "syntax";
       failure.line = report.line;
-      text = location + ": line " + std::to_string(report.line) + ": not well-formed XML";
+      failure.column = Known(report.column);
+      text = location + ": line " + std::to_string(report.line) +
+             (report.column != 0 ? ", column " + std::to_string(report.column) : std::string()) +
+             ": not well-formed XML" + (report.detail.empty() ? std::string() : ": " + report.detail);
       return;
     case LoadReport::Reason::DroppedFault:
-      failure.kind = "fault";
-      failure.code = EncodeUtf8(report.code);
-      text = location + ": " + failure.code + ": " + EncodeUtf8(report.message);
+      DescribeFault(location,
+                    FaultPlace{report.location, report.line, report.column, report.element, report.faultDetail},
+                    report.code, report.message, failure, text);
       return;
     case LoadReport::Reason::None: break;
   }
@@ -91,11 +123,10 @@ std::optional<ToolLoadFailure> ExplainLoad(WsdlClient& client, const std::string
     if (load()) return ForeignRoot(client, location);
     Describe(client.LastFailure(), failure, failure.message);
   } catch (const ZRWebServicesDescFault& fault) {
-    failure.kind = "fault";
-    failure.document = Shown(location);
-    failure.code = EncodeUtf8(fault.Code());
-    failure.message = failure.document + ": " + failure.code + ": " + EncodeUtf8(fault.Message());
     const LoadReport& report = client.LastFailure();
+    const FaultPlace& place = report.passedFault;
+    DescribeFault(Shown(place.location.empty() ? location : place.location), place, fault.Code(), fault.Message(),
+                  failure, failure.message);
     if (report.reason != LoadReport::Reason::None) {
       ToolLoadFailure cause;
       Describe(report, cause, failure.referenced);
