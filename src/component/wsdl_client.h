@@ -22,7 +22,7 @@
 namespace kx::codegen {
 class TextSink;
 struct GenerationReport;
-}
+}  // namespace kx::codegen
 
 namespace kx {
 

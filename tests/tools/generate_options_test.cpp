@@ -55,15 +55,14 @@ std::string Description(const std::string& types, const std::vector<Operation>& 
                "<output><soap:body use=\"literal\" namespace=\"urn:x\"/></output></operation>\n";
   }
   for (const std::string& port : ports) {
-    service += "<port name=\"" + port + "\" binding=\"x:B\"><soap:address location=\"http://h/" + port +
-               "\"/></port>";
+    service += "<port name=\"" + port + "\" binding=\"x:B\"><soap:address location=\"http://h/" + port + "\"/></port>";
   }
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <definitions xmlns="http://schemas.xmlsoap.org/wsdl/" xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/"
              xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:x="urn:x" targetNamespace="urn:x">
 <types><xsd:schema targetNamespace="urn:x">
-)" + types + "</xsd:schema></types>\n" +
-         messages + "<portType name=\"PT\">\n" + portType +
+)" + types +
+         "</xsd:schema></types>\n" + messages + "<portType name=\"PT\">\n" + portType +
          "</portType>\n<binding name=\"B\" type=\"x:PT\"><soap:binding style=\"rpc\" "
          "transport=\"http://schemas.xmlsoap.org/soap/http\"/>\n" +
          binding + "</binding>\n<service name=\"Svc\">" + service + "</service>\n</definitions>\n";
@@ -106,7 +105,8 @@ GenerateOptions StreamOptions(const std::string& location) {
 // The types and operations the leave-out tests share: Ping and Count can be declared;
 // Convert has a part of a type without a host type; Hold uses a structure with such a
 // member, and Wrap a structure that holds that one.
-const std::string kTypes = Structure("Item", {"name:xsd:string"}) + Structure("Holder", {"ok:xsd:int", "x:xsd:anyType"}) +
+const std::string kTypes = Structure("Item", {"name:xsd:string"}) +
+                           Structure("Holder", {"ok:xsd:int", "x:xsd:anyType"}) +
                            Structure("Outer", {"holder:x:Holder", "item:x:Item"});
 const Operation kPing{"Ping", {"text:xsd:string"}};
 const Operation kCount{"Count", {"item:x:Item"}, "xsd:int"};
@@ -123,18 +123,23 @@ TEST(GenerateOptionsTest, AGenerationFaultNamesWhereItWasRaised) {
   };
   const std::string unsupported = "Unsupported data type: The data type, 'anyType', is not supported.";
   const Case cases[] = {
-      {"a part", "", {kPing, kConvert},
+      {"a part",
+       "",
+       {kPing, kConvert},
        "kxwsdl: cannot generate the proxy: operation 'Convert', part 'value': " + unsupported},
-      {"a member of a structure source", Structure("Holder", {"ok:xsd:int", "x:xsd:anyType"}), {kPing},
+      {"a member of a structure source",
+       Structure("Holder", {"ok:xsd:int", "x:xsd:anyType"}),
+       {kPing},
        "kxwsdl: cannot generate the proxy: structure 'x__Holder', member 'x': " + unsupported},
-      {"a structure name", Structure("Bad/Name", {"ok:xsd:int"}), {kPing},
+      {"a structure name",
+       Structure("Bad/Name", {"ok:xsd:int"}),
+       {kPing},
        "kxwsdl: cannot generate the proxy: structure 'x__Bad_Name': Unsupported data type: The data type, "
        "'Bad/Name', is not supported."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const CommandRun run =
-        Generate(StreamOptions(WriteDescription("fault.wsdl", Description(c.types, c.operations))));
+    const CommandRun run = Generate(StreamOptions(WriteDescription("fault.wsdl", Description(c.types, c.operations))));
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(FirstLine(run.err), c.firstLine) << run.err;
     EXPECT_NE(run.err.find("\nkxwsdl: --skip-unsupported generates the proxy"), std::string::npos) << run.err;
@@ -169,8 +174,8 @@ TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutWhatCannotBeDeclaredAndWhatUse
             "kxwsdl: skipped operation 'Hold': part 'holder': uses structure 'x__Holder', which is left out\n"
             "kxwsdl: skipped operation 'Wrap': part 'return': uses structure 'x__Outer', which is left out\n");
   // Exactly what the description without them gives.
-  const std::string without = WriteDescription(
-      "skip_without.wsdl", Description(Structure("Item", {"name:xsd:string"}), {kPing, kCount}));
+  const std::string without =
+      WriteDescription("skip_without.wsdl", Description(Structure("Item", {"name:xsd:string"}), {kPing, kCount}));
   const CommandRun expected = Generate(StreamOptions(without));
   ASSERT_EQ(expected.status, kExitDone) << expected.err;
   EXPECT_EQ(run.out, expected.out);
@@ -199,8 +204,8 @@ TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutAStructureWhoseFileClashes) {
             "kxwsdl: skipped structure 'x__item': its file x__item.srs and the file x__Item.srs are one file where "
             "letter case is ignored\n"
             "kxwsdl: skipped operation 'Code': part 'item': uses structure 'x__item', which is left out\n");
-  const std::string without = WriteDescription(
-      "skip_clash_without.wsdl", Description(Structure("Item", {"name:xsd:string"}), {kPing, useUpper}));
+  const std::string without = WriteDescription("skip_clash_without.wsdl",
+                                               Description(Structure("Item", {"name:xsd:string"}), {kPing, useUpper}));
   const CommandRun expected = Generate(StreamOptions(without));
   ASSERT_EQ(expected.status, kExitDone) << expected.err;
   EXPECT_EQ(run.out, expected.out);
@@ -229,7 +234,8 @@ TEST(GenerateOptionsTest, SkipUnsupportedFailsWhenNoOperationIsLeft) {
     std::string lastLine;
   };
   const Case cases[] = {
-      {"every operation skipped", {kConvert, kHold},
+      {"every operation skipped",
+       {kConvert, kHold},
        "kxwsdl: no proxy for port P: every operation was skipped; nothing was written"},
   };
   for (const Case& c : cases) {
@@ -240,8 +246,9 @@ TEST(GenerateOptionsTest, SkipUnsupportedFailsWhenNoOperationIsLeft) {
     const CommandRun run = Generate(options);
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(FirstLine(run.err), "kxwsdl: skipped operation 'Convert': part 'value': Unsupported data type: The "
-                                  "data type, 'anyType', is not supported.");
+    EXPECT_EQ(FirstLine(run.err),
+              "kxwsdl: skipped operation 'Convert': part 'value': Unsupported data type: The "
+              "data type, 'anyType', is not supported.");
     ASSERT_FALSE(run.err.empty());
     const std::string lines = run.err.substr(0, run.err.size() - 1);
     EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), c.lastLine) << run.err;
@@ -277,8 +284,8 @@ TEST(GenerateOptionsTest, NamesMustBeHostIdentifiers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path folder = test::FreshFolder("generate_names");
-    const CommandRun run = RunCommandLineCapture({"generate", test::DataPath("generate/orders.wsdl"), "--name", c.name,
-                                                  "--out", folder.string(), "--quiet"});
+    const CommandRun run = RunCommandLineCapture(
+        {"generate", test::DataPath("generate/orders.wsdl"), "--name", c.name, "--out", folder.string(), "--quiet"});
     EXPECT_EQ(run.status, c.problem.empty() ? kExitDone : kExitUsage) << run.err;
     EXPECT_EQ(run.err, c.problem.empty() ? "" : "kxwsdl: --name '" + TerminalText(c.name) + "': " + c.problem + "\n");
     if (c.problem.empty()) {
@@ -311,9 +318,8 @@ TEST(GenerateOptionsTest, TheDefaultNameHasThePortWhenTheServiceHasSeveral) {
     options.outputDirectory = folder.string();
     const CommandRun run = Generate(options);
     ASSERT_EQ(run.status, kExitDone) << run.err;
-    EXPECT_EQ(run.out, "wrote " + (folder / c.file).string() + "\n" +
-                           "proxy " + c.file.substr(0, c.file.size() - 4) + " for port Svc/" +
-                           c.port.value_or(c.ports.front()) + ", 0 structure source(s)\n");
+    EXPECT_EQ(run.out, "wrote " + (folder / c.file).string() + "\n" + "proxy " + c.file.substr(0, c.file.size() - 4) +
+                           " for port Svc/" + c.port.value_or(c.ports.front()) + ", 0 structure source(s)\n");
     std::filesystem::remove_all(folder);
   }
 }
@@ -340,11 +346,8 @@ TEST(GenerateOptionsTest, LineEndsWidenOnceToCrLf) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"a\nb\n", {}, u"a\r\nb\r\n"},
-      {u"a\r\nb\n\n", {}, u"a\r\nb\r\n\r\n"},
-      {u"a\r\nb", {2}, u"a\r\nb"},
-      {u"\n\r\r\n", {1, 3}, u"\r\n\r\r\n"},
-      {u"no line end", {}, u"no line end"},
+      {u"a\nb\n", {}, u"a\r\nb\r\n"},       {u"a\r\nb\n\n", {}, u"a\r\nb\r\n\r\n"}, {u"a\r\nb", {2}, u"a\r\nb"},
+      {u"\n\r\r\n", {1, 3}, u"\r\n\r\r\n"}, {u"no line end", {}, u"no line end"},
   };
   for (const Case& c : cases) {
     std::u16string converted;

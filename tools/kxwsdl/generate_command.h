@@ -102,10 +102,9 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
 // after telling on err why nothing could be written; 2 for a proxyName that is no host
 // identifier (see ProxyNameProblem), before anything is read. A generation fault is told
 // with where it was raised. With skipUnsupported, what cannot be declared is left out and
-// told on err (unless quiet), and 1 means that no operation was left. Nothing is written when two files would share a name (also
-// one differing only in letter case), and an earlier run's files are replaced all
-// together or not at all (see WriteFileSet). Text from the document in what is told is
-// escaped for the terminal.
+// told on err (unless quiet), and 1 means that no operation was left. Nothing is written when two files would share a
+// name (also one differing only in letter case), and an earlier run's files are replaced all together or not at all
+// (see WriteFileSet). Text from the document in what is told is escaped for the terminal.
 //
 // With toStandardOutput, out gets nothing but the files' bytes, each after its
 // StreamHeader, and no folder is touched. The stream starts only once every text is
