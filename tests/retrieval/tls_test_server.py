@@ -40,6 +40,8 @@ LIFETIME_SECONDS = 30 * 60
 # How long `start` waits for the listeners (certificate generation included).
 START_TIMEOUT_SECONDS = 20
 # A client that stops talking mid-request is dropped after this long.
+# How long a refused TLS client is read from before its connection is closed anyway.
+DRAIN_SECONDS = 5
 CONNECTION_TIMEOUT_SECONDS = 10
 
 # Certificate name -> (issuing authority, subject alternative name, days valid).
@@ -194,6 +196,13 @@ class Listener(http.server.ThreadingHTTPServer):
         if first == b"\x16":
             try:
                 request.sendall(b"HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+                request.shutdown(socket.SHUT_WR)
+                # The ClientHello was only peeked at: closing with it unread would reset
+                # the connection, and a reset can reach the client before the answer and
+                # drop it. Read it (and whatever follows) until the client closes.
+                request.settimeout(DRAIN_SECONDS)
+                while request.recv(4096):
+                    pass
             except OSError:
                 pass
             return True
