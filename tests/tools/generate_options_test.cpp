@@ -211,6 +211,37 @@ TEST(GenerateOptionsTest, SkipUnsupportedLeavesOutAStructureWhoseFileClashes) {
   EXPECT_EQ(run.out, expected.out);
 }
 
+// A chain of structures, each holding the next, the last with a member without a host
+// type: every generation finds one more link, so the rounds are limited.
+TEST(GenerateOptionsTest, SkipUnsupportedGivesUpOnAnEndlessChainOfUses) {
+  struct Case {
+    int links;
+    int status;
+  };
+  for (const Case c : {Case{8, kExitDone}, Case{80, kExitFailed}}) {
+    SCOPED_TRACE(c.links);
+    // Written holder first, so each generation meets a holder before the structure it
+    // holds is known to be left out.
+    std::string types;
+    for (int i = 0; i + 1 < c.links; ++i) {
+      types += Structure("S" + std::to_string(i), {"inner:x:S" + std::to_string(i + 1)});
+    }
+    types += Structure("S" + std::to_string(c.links - 1), {"x:xsd:anyType"});
+    const Operation last{"Last", {"s:x:S0"}};
+    GenerateOptions options = StreamOptions(WriteDescription("skip_chain.wsdl", Description(types, {kPing, last})));
+    options.skipUnsupported = true;
+    options.quiet = true;
+    const CommandRun run = Generate(options);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == kExitFailed) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err,
+                "kxwsdl: --skip-unsupported gave up after 32 generations, each finding more that uses what was "
+                "left out; nothing was written\n");
+    }
+  }
+}
+
 TEST(GenerateOptionsTest, SkipUnsupportedOutputMatchesItsGoldenFile) {
   // One operation that cannot be declared between two that can.
   GenerateOptions options = StreamOptions(WriteDescription(

@@ -363,6 +363,12 @@ void TellGenerationFault(const ZRWebServicesDescFault& fault, const codegen::Fau
   if (!where.empty()) err << "kxwsdl: --skip-unsupported generates the proxy without what cannot be declared\n";
 }
 
+// Each generation of --skip-unsupported may find one more level of use of what was left
+// out (a structure holding one left out, an operation using that), so a chain of uses as
+// deep as a document likes would cost as many generations of the whole description.
+// Real descriptions settle within a few rounds.
+constexpr std::size_t kMaxLeaveOutRounds = 32;
+
 // With --skip-unsupported, two structures whose files would be one where letter case is
 // ignored are one structure that cannot be written: the later one is left out (and what
 // uses it, by the next generation). True when it was added; false when there is no such
@@ -568,7 +574,13 @@ int RunGenerate(const GenerateOptions& options, std::istream& in, std::ostream& 
   codegen::GenerationReport report;
   if (options.skipUnsupported) report.leaveOut = &leftOut;
   std::optional<EncodingSink> generated;
+  std::size_t rounds = 0;
   do {
+    if (++rounds > kMaxLeaveOutRounds) {
+      err << "kxwsdl: --skip-unsupported gave up after " << kMaxLeaveOutRounds
+          << " generations, each finding more that uses what was left out; nothing was written\n";
+      return 1;
+    }
     generated.emplace(SafeFileName(proxyName) + std::u16string(codegen::kProxySuffix), options.encoding, options.crlf);
     try {
       if (!client.DescriptionAndStructures(proxyName, options.generation, *generated, report)) {
